@@ -1,0 +1,1 @@
+tarimo_produto(tarimo-retaguarda tarimo-retaguarda "Tarimo Retaguarda" tarimo_core)

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, starts a throwaway PostgreSQL and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+
+scripts/install-deps
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+export QT_QPA_PLATFORM=offscreen
+scripts/pg-temporario -- ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"

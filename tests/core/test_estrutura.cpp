@@ -1,0 +1,38 @@
+// The seams every other test relies on.
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+
+#include "core/Encerramento.h"
+#include "core/Mensagens.h"
+#include "core/Versao.h"
+#include "support/BancoTeste.h"
+#include "support/Roteiro.h"
+
+using namespace tarimo;
+using namespace tarimo::teste;
+
+TEST(Seams, MensagensPerguntaEEncerramentoPassamPeloRoteiro) {
+    MsgDataInvalida();
+    ASSERT_EQ(roteiro().mensagens.size(), 1);
+    EXPECT_EQ(roteiro().mensagens[0].titulo, QStringLiteral("Erro Data"));
+    EXPECT_EQ(roteiro().mensagens[0].texto, QStringLiteral("Data informada inválida!"));
+
+    roteiro().respostas.enqueue(true);
+    EXPECT_TRUE(Pergunta(QStringLiteral("Confirma?"), true));
+    EXPECT_EQ(roteiro().perguntas[0].titulo, QStringLiteral("Pergunta ") + versaoTexto());
+    EXPECT_TRUE(roteiro().perguntasNaoPadrao[0]);
+
+    EXPECT_THROW(EncerraPrograma(3), ProgramaEncerrado);
+}
+
+TEST(Seams, BancoDeTesteAbrePeloOdbc) {
+    BancoTeste banco;
+    banco.executa(QStringLiteral("create table t (a numeric(12,2)); insert into t values (1234.56);"));
+    QSqlDatabase db = banco.abre(QStringLiteral("seams"));
+    QSqlQuery q(db);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    ASSERT_TRUE(q.exec(QStringLiteral("select a from t")));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("1234.56"));
+    db.close();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Databases on the throwaway cluster that ./test.sh starts
+// (scripts/pg-temporario). Each test gets its own database, cloned from the
+// template built from db/central or db/store, and dropped at the end.
+#include <QSqlDatabase>
+#include <QString>
+
+namespace tarimo::teste {
+
+struct ServidorTeste {
+    QString host, porta, usuario, senha, pasta;
+};
+// Fails the test (and returns an empty record) when no throwaway cluster runs.
+ServidorTeste servidorTeste();
+
+enum class Modelo { Vazio, Central, Loja };
+
+class BancoTeste {
+public:
+    explicit BancoTeste(Modelo modelo = Modelo::Vazio, const QString& prefixo = QStringLiteral("t"));
+    ~BancoTeste();
+    BancoTeste(const BancoTeste&) = delete;
+    BancoTeste& operator=(const BancoTeste&) = delete;
+
+    const QString& nome() const { return nome_; }
+    // "DRIVER={PostgreSQL Unicode};SERVER=...;DATABASE=...;UID=...;PWD=..."
+    QString stringOdbc() const;
+    // Opens (or reopens) a QODBC connection with that name on this database.
+    QSqlDatabase abre(const QString& nomeConexao) const;
+    // Runs SQL through psql (several statements allowed); fails the test on error.
+    void executa(const QString& sql) const;
+    // First column of the first row, through psql, as text.
+    QString valor(const QString& sql) const;
+
+private:
+    QString nome_;
+};
+
+// Runs psql against a database; returns stdout, fails the test on error.
+QString psql(const QString& banco, const QString& sql, bool* ok = nullptr);
+
+// Writes a unixODBC data-source file with the given DSNs pointing at databases
+// of the throwaway cluster, and points ODBCINI at it for the rest of the test
+// (restored by the destructor).
+class FonteDadosTeste {
+public:
+    FonteDadosTeste();
+    ~FonteDadosTeste();
+    void adiciona(const QString& dsn, const QString& banco, const QString& senha = QString());
+    QString arquivo() const { return arquivo_; }
+
+private:
+    QString arquivo_;
+    QByteArray anterior_;
+    QString conteudo_;
+};
+
+// A temporary folder for VELA2.ini (TARIMO_WINDIR), restored afterwards.
+class PastaWindowsTeste {
+public:
+    PastaWindowsTeste();
+    ~PastaWindowsTeste();
+    QString caminho() const { return caminho_; }
+    QString ini() const { return caminho_ + QStringLiteral("/VELA2.ini"); }
+
+private:
+    QString caminho_;
+    QByteArray anterior_;
+    bool tinha_ = false;
+};
+
+} // namespace tarimo::teste
