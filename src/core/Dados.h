@@ -122,12 +122,16 @@ public:
 
     // Rows affected by the statement (insert/update/delete), -1 when unknown.
     int linhasAfetadas() const { return afetadas_; }
+    // true when a statement ran and filled this result (even with no rows):
+    // tells "no rows" apart from a failure after Executa_Select answered false.
+    bool executado() const { return executado_; }
 
 private:
     QStringList nomes_;
     QList<QVariantList> linhas_;
     int linha_ = -1;
     int afetadas_ = -1;
+    bool executado_ = false;
 };
 
 // The result set that windows share as the target of their selects.
