@@ -118,11 +118,44 @@ StringsConexaoLoja MontaStringsConexaoLoja(const QString& servidor, const QStrin
 }
 
 QString OcultaSenha(const QString& stringConexao) {
-    const int i = stringConexao.indexOf(QStringLiteral(";Pwd="), 0, Qt::CaseInsensitive);
-    if (i < 0)
-        return stringConexao;
-    // The password is the last part of the string: everything after "Pwd=".
-    return stringConexao.left(i + 5) + QStringLiteral("****");
+    // Walked keyword by keyword: a braced value (server, or the password
+    // itself) may hold ";Pwd=", so a plain search could leave the password.
+    QString saida;
+    int i = 0;
+    const int n = int(stringConexao.size());
+    while (i < n) {
+        const int igual = int(stringConexao.indexOf(QLatin1Char('='), i));
+        if (igual < 0) {
+            saida += stringConexao.mid(i);
+            break;
+        }
+        const QString chave = stringConexao.mid(i, igual - i);
+        int fim = igual + 1;
+        if (fim < n && stringConexao[fim] == QLatin1Char('{')) {
+            ++fim;
+            while (fim < n) {
+                if (stringConexao[fim] == QLatin1Char('}')) {
+                    if (fim + 1 < n && stringConexao[fim + 1] == QLatin1Char('}')) {
+                        fim += 2;
+                        continue;
+                    }
+                    ++fim;
+                    break;
+                }
+                ++fim;
+            }
+        }
+        const int pv = int(stringConexao.indexOf(QLatin1Char(';'), fim));
+        fim = pv < 0 ? n : pv;
+        saida += chave + QLatin1Char('=');
+        saida += chave.trimmed().compare(QLatin1String("pwd"), Qt::CaseInsensitive) == 0
+                     ? QStringLiteral("****")
+                     : stringConexao.mid(igual + 1, fim - igual - 1);
+        if (pv >= 0)
+            saida += QLatin1Char(';');
+        i = fim + 1;
+    }
+    return saida;
 }
 
 MensagemFalhaLoja ClassificaFalhaLoja(const QString& descricao, const QString& sqlState) {
