@@ -1,14 +1,15 @@
 #include <QApplication>
 
-#include "core/Conexao.h"
-#include "core/Conexoes.h"
 #include "core/Estado.h"
+#include "pos_check/JanelaPdvMov.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
     tarimo::estado().tituloPrograma = QStringLiteral("Retaguarda");
-    if (!tarimo::AbreConexao(tarimo::conexaoCentral(), QStringLiteral("VELA2.ini")))
+    tarimo::JanelaPdvMov janela;
+    if (!janela.carrega())
         return 1;
-    return 0;
+    janela.show();
+    return app.exec();
 }

@@ -1,1 +1,1 @@
-tarimo_produto(tarimo-retaguarda tarimo-retaguarda "Tarimo Retaguarda" tarimo_core)
+tarimo_produto(tarimo-retaguarda tarimo-retaguarda "Tarimo Retaguarda" tarimo_pos_check tarimo_core)
