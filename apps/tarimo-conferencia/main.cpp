@@ -1,0 +1,528 @@
+// Command-line check of the POS movement: one tab of one cash desk's day, or
+// every active cash desk of every configured store over a period. Reads the
+// same configuration as the windows; never opens a dialog.
+#include <QCoreApplication>
+#include <QDate>
+#include <QDialog>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QTextStream>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+#include "core/Conexao.h"
+#include "core/Conexoes.h"
+#include "core/Dados.h"
+#include "core/Dialogos.h"
+#include "core/Encerramento.h"
+#include "core/Estado.h"
+#include "core/Mensagens.h"
+#include "core/TrataErro.h"
+#include "pos_check/Conferencia.h"
+#include "pos_check/LigacaoLoja.h"
+
+using namespace tarimo;
+
+namespace {
+
+constexpr int SaidaIgual = 0;
+constexpr int SaidaDiferente = 1;
+constexpr int SaidaErro = 2;
+
+QTextStream& saida() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& erro() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+// Messages go to standard error; questions are answered No; nothing waits.
+class DialogosTerminal final : public Dialogos {
+public:
+    void mensagem(const QString& titulo, const QString& texto, Icone) override {
+        QString t = texto;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        erro() << (titulo.isEmpty() ? QString() : titulo + QStringLiteral(": ")) << t << Qt::endl;
+    }
+    bool pergunta(const QString& titulo, const QString& texto, bool naoPadrao) override {
+        mensagem(titulo, texto, Icone::Pergunta);
+        Q_UNUSED(naoPadrao);
+        return false;
+    }
+    QString escolheArquivo(const QString&, const QString&, const QString&) override { return {}; }
+    QString escolheArquivoGravar(const QString&, const QString&, const QString&) override { return {}; }
+    int menu(const QList<ItemMenu>&) override { return -1; }
+    void copiaTexto(const QString&) override {}
+    QString textoCopiado() override { return {}; }
+    int executaModal(QDialog&) override { return QDialog::Rejected; }
+};
+
+class JanelaErroTerminal final : public JanelaErro {
+public:
+    QString mostra(const DadosJanelaErro& d) override {
+        erro() << QStringLiteral("Erro") << (d.titulo.isEmpty() ? QString() : QStringLiteral(" (") + d.titulo + ')')
+               << QStringLiteral(": ") << d.detalhes << Qt::endl;
+        return QStringLiteral("CANCELAR");
+    }
+};
+
+void falha(const QString& texto) { erro() << texto << Qt::endl; }
+
+const QString Uso = QStringLiteral(
+    "Uso:\n"
+    "  tarimo-conferencia --filial N --caixa N --data DD/MM/AAAA [--cupom-ini N] [--cupom-fim N]\n"
+    "                     [--aba fiscal|nao-fiscal|recebimentos|receitas] [--formato csv|texto]\n"
+    "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--formato csv|texto]");
+
+struct Argumentos {
+    bool todas = false;
+    QStringList filiais;
+    QString caixa, data, cupomIni, cupomFim, de, ate;
+    QString aba = QStringLiteral("fiscal");
+    QString formato = QStringLiteral("texto");
+};
+
+bool leArgumentos(const QStringList& a, Argumentos& r) {
+    for (int i = 1; i < a.size(); ++i) {
+        const QString& op = a[i];
+        if (op == QLatin1String("--todas")) {
+            r.todas = true;
+            continue;
+        }
+        static const QStringList comValor = {"--filial", "--caixa", "--data", "--cupom-ini", "--cupom-fim",
+                                             "--aba",    "--formato", "--de", "--ate"};
+        if (!comValor.contains(op) || i + 1 >= a.size()) {
+            falha(QStringLiteral("Argumento inválido: ") + op + QLatin1Char('\n') + Uso);
+            return false;
+        }
+        const QString v = a[++i];
+        if (op == QLatin1String("--filial"))
+            r.filiais << v;
+        else if (op == QLatin1String("--caixa"))
+            r.caixa = v;
+        else if (op == QLatin1String("--data"))
+            r.data = v;
+        else if (op == QLatin1String("--cupom-ini"))
+            r.cupomIni = v;
+        else if (op == QLatin1String("--cupom-fim"))
+            r.cupomFim = v;
+        else if (op == QLatin1String("--aba"))
+            r.aba = v;
+        else if (op == QLatin1String("--formato"))
+            r.formato = v;
+        else if (op == QLatin1String("--de"))
+            r.de = v;
+        else
+            r.ate = v;
+    }
+    if (r.formato != QLatin1String("csv") && r.formato != QLatin1String("texto")) {
+        falha(QStringLiteral("Formato inválido: ") + r.formato + QStringLiteral(" (use csv ou texto)"));
+        return false;
+    }
+    static const QStringList abas = {"fiscal", "nao-fiscal", "recebimentos", "receitas"};
+    if (!abas.contains(r.aba)) {
+        falha(QStringLiteral("Aba inválida: ") + r.aba + QStringLiteral(" (use fiscal, nao-fiscal, recebimentos ou receitas)"));
+        return false;
+    }
+    return true;
+}
+
+// A day typed as in the window's masked box.
+QDate leData(const QString& texto) {
+    static const QRegularExpression mascara(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    if (!mascara.match(texto.trimmed()).hasMatch())
+        return {};
+    return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+// A branch code as the window takes it: blank or not a number is 0.
+qint32 leFilial(const QString& texto) {
+    bool ok = false;
+    const qint32 v = texto.trimmed().toInt(&ok);
+    return ok && v > 0 && v <= 32767 ? v : 0;
+}
+
+// A coupon box: blank is 0; -1 when it is not a number.
+qint32 leCupom(const QString& texto) {
+    if (texto.trimmed().isEmpty())
+        return 0;
+    bool ok = false;
+    const qint32 v = texto.trimmed().toInt(&ok);
+    return ok && v >= 0 ? v : -1;
+}
+
+// Active cash desks of a branch, as the window's combo lists them.
+QList<qint32> caixasAtivos(qint32 filial, bool* ok) {
+    ResultadoSql r;
+    Executa_Select(r, QStringLiteral("PDV_CX"), QStringLiteral("CD_CX"),
+                   QStringLiteral("CD_EMP = 1 AND CD_FILIAL = ? AND STS_PDV = 0"), QStringLiteral("CD_CX"), false,
+                   false, QString(), false, ConexaoEscolhaCentral, {filial});
+    *ok = r.executado();
+    QList<qint32> lista;
+    while (r.next())
+        lista << r.value(0).toInt();
+    return lista;
+}
+
+QString campoCsv(const QString& c) {
+    if (!c.contains(QLatin1Char(';')))
+        return c;
+    QString q = c;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QString textoPintura(Pintura p) {
+    switch (p) {
+    case Pintura::Vermelho: return QStringLiteral("vermelho");
+    case Pintura::Cinza: return QStringLiteral("cinza");
+    default: return QString();
+    }
+}
+
+// Prints a table: csv with every column, or aligned text (hidden columns
+// left out, right-aligned where the grid aligns right).
+void imprimeTabela(const QStringList& cabecalhos, const QList<QStringList>& linhas, const QList<int>& ocultas,
+                   const QList<bool>& direita, bool csv) {
+    if (csv) {
+        QStringList c;
+        for (const QString& h : cabecalhos)
+            c << campoCsv(h);
+        saida() << c.join(QLatin1Char(';')) << '\n';
+        for (const QStringList& l : linhas) {
+            QStringList campos;
+            for (const QString& v : l)
+                campos << campoCsv(v);
+            saida() << campos.join(QLatin1Char(';')) << '\n';
+        }
+        return;
+    }
+    QList<int> largura(cabecalhos.size(), 0);
+    for (int i = 0; i < cabecalhos.size(); ++i) {
+        largura[i] = int(cabecalhos[i].size());
+        for (const QStringList& l : linhas)
+            largura[i] = std::max(largura[i], int(l.value(i).size()));
+    }
+    auto linha = [&](const QStringList& l) {
+        QStringList partes;
+        for (int i = 0; i < cabecalhos.size(); ++i) {
+            if (ocultas.contains(i))
+                continue;
+            partes << (direita.value(i) ? l.value(i).rightJustified(largura[i]) : l.value(i).leftJustified(largura[i]));
+        }
+        saida() << partes.join(QStringLiteral("  ")).trimmed() << '\n';
+    };
+    linha(cabecalhos);
+    for (const QStringList& l : linhas)
+        linha(l);
+}
+
+int conferenciaUnica(const Argumentos& a) {
+    if (!a.de.isEmpty() || !a.ate.isEmpty() || a.filiais.size() != 1) {
+        if (a.filiais.isEmpty()) {
+            MsgInconsistencia(MsgFilialInvalida);
+            return SaidaErro;
+        }
+        falha(QStringLiteral("Argumentos incompatíveis.\n") + Uso);
+        return SaidaErro;
+    }
+    FiltroConferencia f;
+    f.filial = leFilial(a.filiais.first());
+    if (f.filial == 0) {
+        MsgInconsistencia(MsgFilialInvalida);
+        return SaidaErro;
+    }
+    bool ok = false;
+    f.caixa = a.caixa.trimmed().toInt(&ok);
+    if (!ok || f.caixa < 0) {
+        MsgInconsistencia(MsgEscolhaCaixa);
+        return SaidaErro;
+    }
+    f.cupomIni = leCupom(a.cupomIni);
+    f.cupomFim = leCupom(a.cupomFim);
+    if (f.cupomIni < 0 || f.cupomFim < 0) {
+        falha(QStringLiteral("Cupom inválido: informe apenas números."));
+        return SaidaErro;
+    }
+    f.data = leData(a.data);
+    switch (ValidaFiltro(f)) {
+    case ValidacaoFiltro::CaixaInvalido: MsgInconsistencia(MsgEscolhaCaixa); return SaidaErro;
+    case ValidacaoFiltro::CupomFinalMenor: MsgInconsistencia(MsgCupomFinalMenor); return SaidaErro;
+    case ValidacaoFiltro::DataInvalida: MsgDataInvalida(); return SaidaErro;
+    case ValidacaoFiltro::Ok: break;
+    }
+
+    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
+        falha(QStringLiteral("Não foi possível abrir a conexão com o banco de dados central."));
+        return SaidaErro;
+    }
+    estado().cdEmp = 1;
+    const QList<qint32> caixas = caixasAtivos(f.filial, &ok);
+    if (!ok)
+        return SaidaErro;
+    if (!caixas.contains(f.caixa)) {
+        MsgInconsistencia(MsgEscolhaCaixa);
+        return SaidaErro;
+    }
+    const ParametrosLoja p = LeParametrosLoja(f.filial);
+    if (!p.completos()) {
+        MsgInconsistencia(MsgParametrosLojaNaoEncontrados);
+        return SaidaErro;
+    }
+    if (!ConectaBancoLoja(p.servidor, p.usuario, p.senha, p.banco, p.porta())) {
+        MsgInconsistencia(MsgNaoConectouFilial);
+        return SaidaErro;
+    }
+
+    const bool csv = a.formato == QLatin1String("csv");
+    Aba aba = Aba::Fiscal;
+    if (a.aba == QLatin1String("nao-fiscal"))
+        aba = Aba::NaoFiscal;
+    else if (a.aba == QLatin1String("recebimentos"))
+        aba = Aba::Recebimentos;
+    else if (a.aba == QLatin1String("receitas"))
+        aba = Aba::Receitas;
+    const FormatoConferencia formato = FormatoAba(aba);
+    QList<bool> direita;
+    for (const QString& campo : formato.formato.split(QLatin1Char('|')))
+        direita << campo.startsWith(QLatin1Char('>'));
+
+    QList<LinhaConferencia> linhas;
+    QList<std::pair<QString, QString>> extras;
+    bool diferente = false;
+    Situacao situacao = Situacao::Ok;
+    if (aba == Aba::Fiscal) {
+        const ResultadoFiscal r = ConfereFiscal(f);
+        situacao = r.situacao;
+        linhas = r.linhas;
+        const bool tem = !r.linhas.isEmpty();
+        extras = {{"total_loja", tem ? r.totalLoja.ptBr() : QString()},
+                  {"total_matriz", tem ? r.totalMatriz.ptBr() : QString()},
+                  {"total_issqn", tem ? r.totalIssqn.ptBr() : QString()},
+                  {"consolidacao_loja_valor", r.consolidacaoValor.ptBr()},
+                  {"consolidacao_loja_uuid", r.consolidacaoUuid},
+                  {"corrigir_consolidacao", r.corrigirHabilitado ? "habilitado" : "desabilitado"}};
+        diferente = r.faltando || r.cancelamentoDivergente || r.pendentes || r.uuidDivergente ||
+                    r.totalLoja != r.totalMatriz || r.cuponsMatriz != r.linhas.size();
+    } else {
+        const ResultadoLista r = aba == Aba::NaoFiscal      ? ConfereNaoFiscal(f)
+                                 : aba == Aba::Recebimentos ? ConfereRecebimentos(f)
+                                                            : ConfereReceitas(f);
+        situacao = r.situacao;
+        linhas = r.linhas;
+        if (aba == Aba::NaoFiscal)
+            extras = {{"LBL_TOT_VD_LIQ_NAO", "0,00"}, {"LBL_TOT_VD_TARIMO_NAO", "0,00"}};
+        else if (aba == Aba::Recebimentos)
+            extras = {{"lblTotRecPdv", "0,00"}, {"LblTotRecTarimo", "0,00"}};
+        for (const TotalConferencia& t : r.totais)
+            for (auto& e : extras)
+                if (e.first == t.chave)
+                    e.second = t.valor.ptBr();
+        for (int i = 1; i < r.totais.size(); ++i)
+            diferente = diferente || r.totais[i].valor != r.totais[0].valor;
+        const int colunaEncontrado = aba == Aba::NaoFiscal ? 8 : aba == Aba::Recebimentos ? 6 : 8;
+        for (const LinhaConferencia& l : r.linhas)
+            diferente = diferente || l.celulas.value(colunaEncontrado) == TextoNaoImportadoMatriz ||
+                        l.pintura == Pintura::Vermelho;
+        if (aba == Aba::NaoFiscal)
+            for (const LinhaConferencia& l : r.linhas)
+                diferente = diferente || l.celulas.value(5).trimmed() != l.celulas.value(7).trimmed();
+    }
+
+    QStringList cabecalhos = formato.cabecalhos;
+    cabecalhos[0] = QStringLiteral("Chave");
+    cabecalhos << QStringLiteral("Pintura") << QStringLiteral("Celulas");
+    QList<QStringList> tabela;
+    for (const LinhaConferencia& l : linhas) {
+        QStringList amarelas;
+        for (int c : l.celulasAmarelas)
+            amarelas << formato.cabecalhos.value(c);
+        tabela << (QStringList(l.celulas) << textoPintura(l.pintura) << amarelas.join(QLatin1Char('|')));
+    }
+    imprimeTabela(cabecalhos, tabela, formato.ocultas, direita, csv);
+    if (!csv)
+        saida() << '\n';
+    for (const auto& [nome, valor] : extras)
+        saida() << (csv ? QStringLiteral("#") + nome + QLatin1Char('=') + valor : nome + QStringLiteral(": ") + valor)
+                << '\n';
+    saida().flush();
+    DesconectaBancoLoja();
+    if (situacao != Situacao::Ok)
+        return SaidaErro;
+    return diferente ? SaidaDiferente : SaidaIgual;
+}
+
+int conferenciaTodas(const Argumentos& a) {
+    if (!a.caixa.isEmpty() || !a.data.isEmpty() || !a.cupomIni.isEmpty() || !a.cupomFim.isEmpty() ||
+        a.aba != QLatin1String("fiscal")) {
+        falha(QStringLiteral("Argumentos incompatíveis com --todas.\n") + Uso);
+        return SaidaErro;
+    }
+    const QDate de = leData(a.de), ate = leData(a.ate);
+    if (!de.isValid() || !ate.isValid()) {
+        MsgDataInvalida();
+        return SaidaErro;
+    }
+    if (de > ate) {
+        falha(QStringLiteral("Período inválido: a data inicial é maior que a final."));
+        return SaidaErro;
+    }
+    QList<qint32> pedidas;
+    for (const QString& t : a.filiais) {
+        const qint32 v = leFilial(t);
+        if (v == 0) {
+            MsgInconsistencia(MsgFilialInvalida);
+            return SaidaErro;
+        }
+        pedidas << v;
+    }
+    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
+        falha(QStringLiteral("Não foi possível abrir a conexão com o banco de dados central."));
+        return SaidaErro;
+    }
+    estado().cdEmp = 1;
+    bool ok = false;
+    QList<ParametrosLoja> lojas = LeParametrosTodasLojas(&ok);
+    if (!ok)
+        return SaidaErro;
+    bool houveFalha = false;
+    if (!pedidas.isEmpty()) {
+        QList<ParametrosLoja> escolhidas;
+        for (qint32 filial : pedidas) {
+            bool achou = false;
+            for (const ParametrosLoja& p : lojas)
+                if (p.cdFilial == filial) {
+                    escolhidas << p;
+                    achou = true;
+                }
+            if (!achou) {
+                falha(QStringLiteral("Filial %1: ").arg(filial, 3, 10, QLatin1Char('0')) +
+                      MsgParametrosLojaNaoEncontrados);
+                houveFalha = true;
+            }
+        }
+        lojas = escolhidas;
+    } else if (lojas.isEmpty()) {
+        MsgInconsistencia(MsgFiliaisSemConfiguracao);
+        return SaidaErro;
+    }
+
+    const bool csv = a.formato == QLatin1String("csv");
+    const bool terminal = isatty(fileno(stderr));
+    const QStringList cabecalhos = {"Filial", "Caixa", "Data", "Cupons loja", "Cupons matriz", "Faltando",
+                                    "Cancelamento divergente", "Pendentes", "UUID divergente", "Total loja",
+                                    "Total matriz", "Consolidacao loja", "Situacao"};
+    const QList<bool> direita = {true, true, false, true, true, true, true, true, true, true, true, true, false};
+    QList<QStringList> tabela;
+    int verificados = 0, iguais = 0, divergentes = 0, semConexao = 0;
+    for (const ParametrosLoja& p : lojas) {
+        const QString filial = QStringLiteral("%1").arg(p.cdFilial, 3, 10, QLatin1Char('0'));
+        const QList<qint32> caixas = caixasAtivos(p.cdFilial, &ok);
+        if (!ok) {
+            houveFalha = true;
+            continue;
+        }
+        // Every branch starts from its own values; a branch without a
+        // complete set or unreachable is reported on its lines.
+        QString motivo;
+        if (!p.completos()) {
+            falha(QStringLiteral("Filial ") + filial + QStringLiteral(": ") + MsgParametrosLojaNaoEncontrados);
+            motivo = QStringLiteral("SEM CONFIGURACAO");
+        } else if (!ConectaBancoLoja(p.servidor, p.usuario, p.senha, p.banco, p.porta())) {
+            falha(QStringLiteral("Filial ") + filial + QStringLiteral(": ") + MsgNaoConectouFilial);
+            motivo = QStringLiteral("SEM CONEXAO");
+        }
+        for (qint32 caixa : caixas) {
+            for (QDate dia = de; dia <= ate; dia = dia.addDays(1)) {
+                const QString diaTexto = dia.toString(QStringLiteral("dd/MM/yyyy"));
+                ++verificados;
+                if (!motivo.isEmpty()) {
+                    ++semConexao;
+                    houveFalha = true;
+                    tabela << QStringList{filial, QString::number(caixa), diaTexto, "", "", "", "", "", "", "", "",
+                                          "", motivo};
+                    continue;
+                }
+                if (terminal)
+                    erro() << QStringLiteral("\rFilial %1 caixa %2 dia %3 ").arg(filial).arg(caixa).arg(diaTexto)
+                           << Qt::flush;
+                FiltroConferencia f;
+                f.filial = p.cdFilial;
+                f.caixa = caixa;
+                f.data = dia;
+                const ResultadoFiscal r = ConfereFiscal(f);
+                if (r.situacao != Situacao::Ok) {
+                    ++semConexao;
+                    houveFalha = true;
+                    tabela << QStringList{filial, QString::number(caixa), diaTexto, "", "", "", "", "", "", "", "",
+                                          "", QStringLiteral("ERRO")};
+                    continue;
+                }
+                const bool diverge = r.faltando || r.cancelamentoDivergente || r.pendentes || r.uuidDivergente ||
+                                     r.totalLoja != r.totalMatriz || r.cuponsMatriz != r.linhas.size();
+                diverge ? ++divergentes : ++iguais;
+                tabela << QStringList{filial,
+                                      QString::number(caixa),
+                                      diaTexto,
+                                      QString::number(r.linhas.size()),
+                                      QString::number(r.cuponsMatriz),
+                                      QString::number(r.faltando),
+                                      QString::number(r.cancelamentoDivergente),
+                                      QString::number(r.pendentes),
+                                      QString::number(r.uuidDivergente),
+                                      r.totalLoja.ptBr(),
+                                      r.totalMatriz.ptBr(),
+                                      r.consolidacaoValor.ptBr(),
+                                      diverge ? QStringLiteral("DIVERGENTE") : QStringLiteral("OK")};
+            }
+        }
+        DesconectaBancoLoja();
+    }
+    if (terminal)
+        erro() << '\n' << Qt::flush;
+    imprimeTabela(cabecalhos, tabela, {}, direita, csv);
+    if (csv)
+        saida() << QStringLiteral("#verificados=%1\n#ok=%2\n#divergentes=%3\n#falhas=%4\n")
+                       .arg(verificados)
+                       .arg(iguais)
+                       .arg(divergentes)
+                       .arg(semConexao);
+    else
+        saida() << QStringLiteral("\nResumo: %1 caixa(s)/dia verificados, %2 OK, %3 divergente(s), %4 sem conexão ou "
+                                  "com erro.\n")
+                       .arg(verificados)
+                       .arg(iguais)
+                       .arg(divergentes)
+                       .arg(semConexao);
+    saida().flush();
+    if (houveFalha)
+        return SaidaErro;
+    return divergentes > 0 ? SaidaDiferente : SaidaIgual;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    estado().produto = QStringLiteral(TARIMO_PRODUTO);
+    estado().tituloPrograma = QStringLiteral("Conferencia");
+    instalaDialogos(std::make_unique<DialogosTerminal>());
+    instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
+    instalaTratadorEncerramento([](int) {
+        saida().flush();
+        erro().flush();
+        std::_Exit(SaidaErro);
+    });
+
+    Argumentos a;
+    if (!leArgumentos(app.arguments(), a))
+        return SaidaErro;
+    const int codigo = a.todas ? conferenciaTodas(a) : conferenciaUnica(a);
+    DesconectaBancoLoja();
+    conexaoCentral().close();
+    return codigo;
+}

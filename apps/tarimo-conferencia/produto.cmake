@@ -1,0 +1,1 @@
+tarimo_produto(tarimo-conferencia tarimo-conferencia "Tarimo Conferencia" tarimo_pos_check)

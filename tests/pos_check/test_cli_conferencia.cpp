@@ -1,0 +1,150 @@
+// tarimo-conferencia end to end: configuration file, data source, store
+// settings of the branch, both forms, outputs and exit codes.
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include "support/BancoTeste.h"
+#include "support/Roteiro.h"
+
+using namespace tarimo::teste;
+
+namespace {
+
+struct Execucao {
+    int codigo = -1;
+    QString saida, erro;
+};
+
+class ConferenciaCli : public ::testing::Test {
+protected:
+    BancoTeste central{Modelo::Central, QStringLiteral("clic")};
+    BancoTeste loja{Modelo::Loja, QStringLiteral("clil")};
+    FonteDadosTeste fonte;
+    PastaWindowsTeste pasta;
+    ServidorTeste s = servidorTeste();
+
+    void SetUp() override {
+        const QString dsn = QStringLiteral("TARIMO_CLI_%1").arg(central.nome().right(6));
+        fonte.adiciona(dsn, central.nome());
+        QFile ini(pasta.ini());
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+        ini.write(QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\nUser Name=%3\n"
+                                 "Password=%4\nConexao=\n")
+                      .arg(s.host, dsn, s.usuario, s.senha)
+                      .toUtf8());
+        ini.close();
+        central.executa(QStringLiteral(
+                            "insert into prc_filial (cd_emp, cd_filial, nm_fant) values (1, 7, 'LOJA SETE'), "
+                            "(1, 8, 'LOJA OITO');"
+                            "insert into pdv_cx (cd_emp, cd_filial, cd_cx, nm_term, sts_pdv) values "
+                            "(1, 7, 2, 'CAIXA 2', 0), (1, 7, 3, 'CAIXA 3', 1), (1, 8, 1, 'CAIXA 1', 0);"
+                            "insert into prc_filial_config values (1, 7, 'IP_SERV_BD', '%1'), (1, 7, 'PORT_SERV_BD', '%2'),"
+                            "(1, 7, 'BASE_SERV_BD', '%3'), (1, 7, 'USER_SERV_BD', '%4'), (1, 7, 'PASS_SERV_BD', '%5'),"
+                            "(1, 8, 'IP_SERV_BD', '%1'), (1, 8, 'PORT_SERV_BD', '%2'),"
+                            "(1, 8, 'BASE_SERV_BD', '%3_nao_existe'), (1, 8, 'USER_SERV_BD', '%4'),"
+                            "(1, 8, 'PASS_SERV_BD', '%5');"
+                            // coupon 1 at the head office, coupon 2 missing; a non-fiscal coupon found
+                            "insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, vlr_liq_vd, "
+                            "st_vd, nr_ecf_uuid) values (1, 7, 2, 1, '2024-03-15', 0, 1234.5, 0, 'U1'),"
+                            "(1, 7, 2, 40, '2024-03-15', 1, 9.9, 0, 'N40');"
+                            "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, nr_ecf_uuid) values "
+                            "(1, 7, 501, 2, 1, '2024-03-15', 'U1');"
+                            "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, "
+                            "nr_ecf_uuid) values (1, 7, 900, 2, 40, '2024-03-15', 'T40')")
+                            .arg(s.host, s.porta, loja.nome(), s.usuario, s.senha));
+        loja.executa(QStringLiteral(
+            "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_liq_vd, nr_ecf_uuid, cd_cli) values "
+            "(1, 7, 101, 2, 1, '2024-03-15', 1234.5, 'U1', 9), (1, 7, 102, 2, 2, '2024-03-15', 1, 'x;y', 9);"
+            "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, vlr_to_cupom, "
+            "nr_ecf_uuid, tp_cupom_nao_fiscal) values (1, 7, 1, 2, 40, '2024-03-15', 9.9, 'N40', 3)"));
+    }
+
+    Execucao roda(const QStringList& argumentos) {
+        QProcess p;
+        p.start(QStringLiteral(TARIMO_BIN_DIR "/tarimo-conferencia"), argumentos);
+        EXPECT_TRUE(p.waitForFinished(120000));
+        Execucao e{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                   QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        EXPECT_FALSE(e.saida.contains(s.senha) && !s.senha.isEmpty());
+        EXPECT_FALSE(e.erro.contains(s.senha) && !s.senha.isEmpty());
+        return e;
+    }
+};
+
+} // namespace
+
+TEST_F(ConferenciaCli, AbaFiscalEmCsv) {
+    const Execucao e = roda({"--filial", "7", "--caixa", "2", "--data", "15/03/2024", "--formato", "csv"});
+    ASSERT_EQ(e.codigo, 1) << e.erro.toStdString();
+    const QStringList linhas = e.saida.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 1 + 2 + 6);
+    EXPECT_EQ(linhas[0], "Chave;Cupom;Data;Valor P.D.V;Status Loja;Valor Tarimo;Status Tarimo;Encontrado;CdVdTarimo;"
+                         "UUID Loja;UUID Cupons;UUID Tarimo;Pend;CdUsuCancel;Valor convenio;Convenio;Cliente;"
+                         "Valor ISSQN;Pintura;Celulas");
+    EXPECT_EQ(linhas[1], "101;0000001;15/03/24;1.234,50;;1.234,50;;Importado Matriz;501;U1;U1;U1;0;0;0,00;0;9;0,00;;");
+    EXPECT_EQ(linhas[2], "102;0000002;15/03/24;1,00;;0,00;Nao encontrado;Falta efetuar gravacao;0;\"x;y\";;;0;0;"
+                         "0,00;0;9;0,00;;Encontrado");
+    EXPECT_EQ(linhas.mid(3), (QStringList{"#total_loja=1.235,50", "#total_matriz=1.234,50", "#total_issqn=0,00",
+                                          "#consolidacao_loja_valor=0,00", "#consolidacao_loja_uuid=",
+                                          "#corrigir_consolidacao=desabilitado"}));
+}
+
+TEST_F(ConferenciaCli, OutraAbaEmTextoSemDiferencas) {
+    const Execucao e = roda({"--filial", "7", "--caixa", "2", "--data", "15/03/2024", "--aba", "nao-fiscal"});
+    EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.contains("RECARGA CELULAR")) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains("LBL_TOT_VD_TARIMO_NAO: 9,90"));
+    EXPECT_FALSE(e.saida.contains("900")); // hidden control code stays out of the text table
+}
+
+TEST_F(ConferenciaCli, ArgumentosRecusadosComAsMensagensDaJanela) {
+    struct Caso {
+        QStringList argumentos;
+        QString mensagem;
+    };
+    const QList<Caso> casos = {
+        {{"--filial", "7", "--caixa", "2", "--data", "31/02/2024"}, "Data informada inválida!"},
+        {{"--filial", "7", "--caixa", "2"}, "Data informada inválida!"},
+        {{"--filial", "abc", "--caixa", "2", "--data", "15/03/2024"}, "informe uma filial válida"},
+        {{"--filial", "7", "--caixa", "2", "--data", "15/03/2024", "--cupom-ini", "5", "--cupom-fim", "4"},
+         "Cupom final menor que o inicial!"},
+        {{"--filial", "7", "--caixa", "3", "--data", "15/03/2024"}, "Escolha um caixa da loja!"},
+        {{"--filial", "7", "--caixa", "2", "--data", "15/03/2024", "--aba", "mfd"}, "Aba inválida"},
+        {{"--todas", "--de", "16/03/2024", "--ate", "15/03/2024"}, "Período inválido"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        const Execucao e = roda(c.argumentos);
+        EXPECT_EQ(e.codigo, 2);
+        EXPECT_TRUE(e.erro.contains(c.mensagem)) << e.erro.toStdString();
+        EXPECT_TRUE(e.saida.isEmpty());
+    }
+    // A store that cannot be reached: classified message and exit 2.
+    const Execucao e = roda({"--filial", "8", "--caixa", "1", "--data", "15/03/2024"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_TRUE(e.erro.contains("Erro de Banco")) << e.erro.toStdString();
+    EXPECT_TRUE(e.erro.contains("Nao foi possivel conectar na filial!"));
+}
+
+TEST_F(ConferenciaCli, TodasAsLojasDoPeriodo) {
+    Execucao e = roda({"--todas", "--de", "15/03/2024", "--ate", "16/03/2024", "--formato", "csv"});
+    EXPECT_EQ(e.codigo, 2) << e.erro.toStdString(); // branch 8 unreachable
+    QStringList linhas = e.saida.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(linhas.size(), 1 + 4 + 4) << e.saida.toStdString();
+    EXPECT_EQ(linhas[0], "Filial;Caixa;Data;Cupons loja;Cupons matriz;Faltando;Cancelamento divergente;Pendentes;"
+                         "UUID divergente;Total loja;Total matriz;Consolidacao loja;Situacao");
+    EXPECT_EQ(linhas[1], "007;2;15/03/2024;2;1;1;0;0;0;1.235,50;1.234,50;0,00;DIVERGENTE");
+    EXPECT_EQ(linhas[2], "007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;OK");
+    EXPECT_EQ(linhas[3], "008;1;15/03/2024;;;;;;;;;;SEM CONEXAO");
+    EXPECT_EQ(linhas.mid(5), (QStringList{"#verificados=4", "#ok=1", "#divergentes=1", "#falhas=2"}));
+    EXPECT_TRUE(e.erro.contains("Erro de Banco"));
+
+    e = roda({"--todas", "--de", "15/03/2024", "--ate", "15/03/2024", "--filial", "7"});
+    EXPECT_EQ(e.codigo, 1);
+    EXPECT_TRUE(e.saida.contains("DIVERGENTE"));
+    EXPECT_TRUE(e.saida.contains("Resumo: 1 caixa(s)/dia verificados, 0 OK, 1 divergente(s)"));
+
+    e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv"});
+    EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
+}
