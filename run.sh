@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts the demo databases and runs the main tool.
+# Installs what is missing, builds, starts the demo databases and runs the main
+# tool on them: the window PDV_MOV, or, with no display, the command-line check
+# of every cash desk of the demo month.
 set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
-if [ -x scripts/demo ]; then
-  eval "$(scripts/demo iniciar)"
+eval "$(scripts/demo iniciar)"
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
+  echo "Sem tela: conferência de todas as filiais e caixas do mês de demonstração" >&2
+  exec build/tarimo-conferencia --todas --de 01/11/2026 --ate 30/11/2026
 fi
 exec build/tarimo-retaguarda "$@"
