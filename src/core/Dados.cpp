@@ -182,7 +182,7 @@ bool roda(QSqlDatabase conexao, const QString& sql, const QVariantList& parametr
         ok = q.exec();
     }
     if (!ok) {
-        falha = falhaDeSql(q.lastError(), origem);
+        falha = falhaDeSql(q, origem); // reads the SQLSTATE from the statement
         if (falha.vazia())
             falha = Falha{CodigoFalha::Geral, q.lastError().text(), origem, {}};
         return false;

@@ -28,7 +28,7 @@ bool executa(QSqlDatabase& conexao, const QString& sql, Falha* falha) {
     if (q.exec(sql))
         return true;
     if (falha)
-        *falha = falhaDeSql(q.lastError(), QStringLiteral("Transacao"));
+        *falha = falhaDeSql(q, QStringLiteral("Transacao"));
     return false;
 }
 
@@ -55,7 +55,7 @@ Transacao::Transacao(QSqlDatabase conexao) : conexao_(std::move(conexao)) {
     }
     ativa_ = conexao_.transaction();
     if (!ativa_)
-        falha_ = falhaDeSql(conexao_.lastError(), QStringLiteral("Transacao"));
+        falha_ = falhaDeSql(conexao_, QStringLiteral("Transacao"));
 }
 
 Transacao::~Transacao() {
@@ -71,7 +71,7 @@ bool Transacao::confirma() {
         confirmada_ = true;
         return true;
     }
-    falha_ = falhaDeSql(conexao_.lastError(), QStringLiteral("Transacao"));
+    falha_ = falhaDeSql(conexao_, QStringLiteral("Transacao"));
     desfaz();
     return false;
 }
@@ -83,7 +83,7 @@ bool Transacao::desfaz() {
     if (conexao_.rollback())
         return true;
     if (falha_.vazia())
-        falha_ = falhaDeSql(conexao_.lastError(), QStringLiteral("Transacao"));
+        falha_ = falhaDeSql(conexao_, QStringLiteral("Transacao"));
     // The driver keeps auto-commit off after a rollback it could not send, so
     // every later statement would believe itself inside this transaction.
     if (TransacaoAberta(conexao_))
