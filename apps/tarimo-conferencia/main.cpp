@@ -70,7 +70,9 @@ public:
     }
 };
 
-void falha(const QString& texto) { erro() << texto << Qt::endl; }
+void falha(const QString& texto) {
+    erro() << texto << Qt::endl;
+}
 
 const QString Uso = QStringLiteral(
     "Uso:\n"
@@ -93,8 +95,8 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             r.todas = true;
             continue;
         }
-        static const QStringList comValor = {"--filial", "--caixa", "--data", "--cupom-ini", "--cupom-fim",
-                                             "--aba",    "--formato", "--de", "--ate"};
+        static const QStringList comValor = {"--filial", "--caixa",   "--data", "--cupom-ini", "--cupom-fim",
+                                             "--aba",    "--formato", "--de",   "--ate"};
         if (!comValor.contains(op) || i + 1 >= a.size()) {
             falha(QStringLiteral("Argumento inválido: ") + op + QLatin1Char('\n') + Uso);
             return false;
@@ -125,7 +127,8 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
     }
     static const QStringList abas = {"fiscal", "nao-fiscal", "recebimentos", "receitas"};
     if (!abas.contains(r.aba)) {
-        falha(QStringLiteral("Aba inválida: ") + r.aba + QStringLiteral(" (use fiscal, nao-fiscal, recebimentos ou receitas)"));
+        falha(QStringLiteral("Aba inválida: ") + r.aba +
+              QStringLiteral(" (use fiscal, nao-fiscal, recebimentos ou receitas)"));
         return false;
     }
     return true;
@@ -178,9 +181,12 @@ QString campoCsv(const QString& c) {
 
 QString textoPintura(Pintura p) {
     switch (p) {
-    case Pintura::Vermelho: return QStringLiteral("vermelho");
-    case Pintura::Cinza: return QStringLiteral("cinza");
-    default: return QString();
+    case Pintura::Vermelho:
+        return QStringLiteral("vermelho");
+    case Pintura::Cinza:
+        return QStringLiteral("cinza");
+    default:
+        return QString();
     }
 }
 
@@ -250,10 +256,17 @@ int conferenciaUnica(const Argumentos& a) {
     }
     f.data = leData(a.data);
     switch (ValidaFiltro(f)) {
-    case ValidacaoFiltro::CaixaInvalido: MsgInconsistencia(MsgEscolhaCaixa); return SaidaErro;
-    case ValidacaoFiltro::CupomFinalMenor: MsgInconsistencia(MsgCupomFinalMenor); return SaidaErro;
-    case ValidacaoFiltro::DataInvalida: MsgDataInvalida(); return SaidaErro;
-    case ValidacaoFiltro::Ok: break;
+    case ValidacaoFiltro::CaixaInvalido:
+        MsgInconsistencia(MsgEscolhaCaixa);
+        return SaidaErro;
+    case ValidacaoFiltro::CupomFinalMenor:
+        MsgInconsistencia(MsgCupomFinalMenor);
+        return SaidaErro;
+    case ValidacaoFiltro::DataInvalida:
+        MsgDataInvalida();
+        return SaidaErro;
+    case ValidacaoFiltro::Ok:
+        break;
     }
 
     if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
@@ -413,9 +426,19 @@ int conferenciaTodas(const Argumentos& a) {
 
     const bool csv = a.formato == QLatin1String("csv");
     const bool terminal = isatty(fileno(stderr));
-    const QStringList cabecalhos = {"Filial", "Caixa", "Data", "Cupons loja", "Cupons matriz", "Faltando",
-                                    "Cancelamento divergente", "Pendentes", "UUID divergente", "Total loja",
-                                    "Total matriz", "Consolidacao loja", "Situacao"};
+    const QStringList cabecalhos = {"Filial",
+                                    "Caixa",
+                                    "Data",
+                                    "Cupons loja",
+                                    "Cupons matriz",
+                                    "Faltando",
+                                    "Cancelamento divergente",
+                                    "Pendentes",
+                                    "UUID divergente",
+                                    "Total loja",
+                                    "Total matriz",
+                                    "Consolidacao loja",
+                                    "Situacao"};
     const QList<bool> direita = {true, true, false, true, true, true, true, true, true, true, true, true, false};
     QList<QStringList> tabela;
     int verificados = 0, iguais = 0, divergentes = 0, semConexao = 0;
@@ -443,8 +466,8 @@ int conferenciaTodas(const Argumentos& a) {
                 if (!motivo.isEmpty()) {
                     ++semConexao;
                     houveFalha = true;
-                    tabela << QStringList{filial, QString::number(caixa), diaTexto, "", "", "", "", "", "", "", "",
-                                          "", motivo};
+                    tabela << QStringList{filial, QString::number(caixa), diaTexto, "", "", "", "", "", "", "", "", "",
+                                          motivo};
                     continue;
                 }
                 if (terminal)
@@ -459,7 +482,7 @@ int conferenciaTodas(const Argumentos& a) {
                     ++semConexao;
                     houveFalha = true;
                     tabela << QStringList{filial, QString::number(caixa), diaTexto, "", "", "", "", "", "", "", "",
-                                          "", QStringLiteral("ERRO")};
+                                          "",     QStringLiteral("ERRO")};
                     continue;
                 }
                 const bool diverge = r.faltando || r.cancelamentoDivergente || r.pendentes || r.uuidDivergente ||

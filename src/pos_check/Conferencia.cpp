@@ -24,13 +24,21 @@ bool le(ResultadoSql& r, const QString& sql, const QVariantList& parametros, boo
     return r.executado();
 }
 
-QString data(const QVariant& v) { return v.toDate().toString(QStringLiteral("dd/MM/yy")); }
+QString data(const QVariant& v) {
+    return v.toDate().toString(QStringLiteral("dd/MM/yy"));
+}
 QString digitos(const QVariant& v, int largura) {
     return QStringLiteral("%1").arg(v.toLongLong(), largura, 10, QLatin1Char('0'));
 }
-Dinheiro dinheiro(const QVariant& v) { return Dinheiro::deVariant(v).value_or(Dinheiro()); }
-QString inteiro(const QVariant& v) { return v.isNull() ? QString() : QString::number(v.toLongLong()); }
-bool cancelado(const QVariant& st) { return st.toInt() != 0; }
+Dinheiro dinheiro(const QVariant& v) {
+    return Dinheiro::deVariant(v).value_or(Dinheiro());
+}
+QString inteiro(const QVariant& v) {
+    return v.isNull() ? QString() : QString::number(v.toLongLong());
+}
+bool cancelado(const QVariant& st) {
+    return st.toInt() != 0;
+}
 
 // The optional coupon range, written after the fixed filters.
 void faixaCupom(const FiltroConferencia& f, const QString& coluna, QString& sql, QVariantList& p) {
@@ -75,7 +83,9 @@ struct ChaveCupom {
     QDate dia;
     friend bool operator==(const ChaveCupom&, const ChaveCupom&) = default;
 };
-size_t qHash(const ChaveCupom& c, size_t semente = 0) { return qHashMulti(semente, c.numero, c.dia); }
+size_t qHash(const ChaveCupom& c, size_t semente = 0) {
+    return qHashMulti(semente, c.numero, c.dia);
+}
 
 using MapaCupons = QHash<ChaveCupom, CupomMatriz>;
 
@@ -158,16 +168,26 @@ ValidacaoFiltro ValidaFiltro(const FiltroConferencia& f) {
 
 QString TextoTipoCupomNaoFiscal(int tipo) {
     switch (tipo) {
-    case 0: return QStringLiteral("RECEBIMENTO FATURA");
-    case 1: return QStringLiteral("DOACAO");
-    case 2: return QStringLiteral("RECEBIMENTOS DE TERCEIROS");
-    case 3: return QStringLiteral("RECARGA CELULAR");
-    case 4: return QStringLiteral("SUPRIMENTO");
-    case 5: return QStringLiteral("SANGRIA");
-    case 6: return QStringLiteral("NAO CLASSIFICACAO");
-    case 7: return QStringLiteral("RPS SERVICOS");
-    case 10: return QStringLiteral("SUPERTROCO");
-    default: return QString();
+    case 0:
+        return QStringLiteral("RECEBIMENTO FATURA");
+    case 1:
+        return QStringLiteral("DOACAO");
+    case 2:
+        return QStringLiteral("RECEBIMENTOS DE TERCEIROS");
+    case 3:
+        return QStringLiteral("RECARGA CELULAR");
+    case 4:
+        return QStringLiteral("SUPRIMENTO");
+    case 5:
+        return QStringLiteral("SANGRIA");
+    case 6:
+        return QStringLiteral("NAO CLASSIFICACAO");
+    case 7:
+        return QStringLiteral("RPS SERVICOS");
+    case 10:
+        return QStringLiteral("SUPERTROCO");
+    default:
+        return QString();
     }
 }
 
@@ -377,10 +397,10 @@ ResultadoLista ConfereNaoFiscal(const FiltroConferencia& f) {
         res.situacao = Situacao::DataInvalida;
         return res;
     }
-    QString sql = QStringLiteral(
-        "SELECT CD_CTR, DT_CUPOM, NR_COO, VLR_TO_CUPOM, VLR_CARTAO, ST_CUPOM, "
-        "COALESCE(NR_ECF_UUID, '') AS NR_ECF_UUID, TP_CUPOM_NAO_FISCAL FROM PDV_CUPOM_NAO_FISCAL "
-        "WHERE CD_FILIAL = ? AND DT_CUPOM BETWEEN ? AND ?");
+    QString sql =
+        QStringLiteral("SELECT CD_CTR, DT_CUPOM, NR_COO, VLR_TO_CUPOM, VLR_CARTAO, ST_CUPOM, "
+                       "COALESCE(NR_ECF_UUID, '') AS NR_ECF_UUID, TP_CUPOM_NAO_FISCAL FROM PDV_CUPOM_NAO_FISCAL "
+                       "WHERE CD_FILIAL = ? AND DT_CUPOM BETWEEN ? AND ?");
     QVariantList p{f.filial, f.data, f.data};
     faixaCupom(f, QStringLiteral("NR_COO"), sql, p);
     sql += QStringLiteral(" AND CD_CX = ? ORDER BY NR_COO, DT_CUPOM");
@@ -472,8 +492,8 @@ ResultadoLista ConfereRecebimentos(const FiltroConferencia& f) {
     }
     QHash<std::pair<qint64, QString>, QList<std::pair<QDate, Dinheiro>>> quitacoes;
     while (q.next())
-        quitacoes[{q.value(0).toLongLong(), q.value(1).toString()}] << std::pair{q.value(3).toDate(),
-                                                                                 dinheiro(q.value(2))};
+        quitacoes[{q.value(0).toLongLong(), q.value(1).toString()}]
+            << std::pair{q.value(3).toDate(), dinheiro(q.value(2))};
     while (loja.next()) {
         const QDate dia = loja.value(4).toDate();
         Dinheiro valorMatriz;
@@ -621,6 +641,8 @@ ResultadoLista ConfereDebitosCrediario(const FiltroConferencia& f) {
     return comTotais(res, {{QStringLiteral("lblTotDebTarimo"), 4}, {QStringLiteral("lblTotDebPDV"), 5}});
 }
 
-qint64 InstrucoesConferencia() { return contador.load(); }
+qint64 InstrucoesConferencia() {
+    return contador.load();
+}
 
 } // namespace tarimo

@@ -37,8 +37,8 @@ inline const QString TextoNaoExportadoPdv = QStringLiteral("Não exportado PDV")
 
 struct FiltroConferencia {
     qint32 filial = 0;
-    qint32 caixa = -1;  // < 0: no cash desk chosen
-    QDate data;         // invalid: no valid day in the box
+    qint32 caixa = -1;   // < 0: no cash desk chosen
+    QDate data;          // invalid: no valid day in the box
     qint32 cupomIni = 0; // 0: no coupon range
     qint32 cupomFim = 0;
 };
@@ -69,10 +69,10 @@ enum class Situacao {
 
 // Columns of the fiscal grid.
 namespace ColunaFiscal {
-inline constexpr int CdVdLoja = 0, Cupom = 1, Data = 2, ValorPdv = 3, StatusLoja = 4, ValorTarimo = 5,
-                     StatusTarimo = 6, Encontrado = 7, CdVdTarimo = 8, UuidLoja = 9, UuidCupons = 10,
-                     UuidTarimo = 11, Pend = 12, CdUsuCancel = 13, ValorConvenio = 14, Convenio = 15,
-                     Cliente = 16, ValorIssqn = 17, Quantidade = 18;
+inline constexpr int CdVdLoja = 0, Cupom = 1, Data = 2, ValorPdv = 3, StatusLoja = 4, ValorTarimo = 5, StatusTarimo = 6,
+                     Encontrado = 7, CdVdTarimo = 8, UuidLoja = 9, UuidCupons = 10, UuidTarimo = 11, Pend = 12,
+                     CdUsuCancel = 13, ValorConvenio = 14, Convenio = 15, Cliente = 16, ValorIssqn = 17,
+                     Quantidade = 18;
 }
 
 struct ResultadoFiscal {
@@ -94,8 +94,8 @@ struct ResultadoFiscal {
     bool corrigirHabilitado = false;
 
     // Counts for reports.
-    int cuponsMatriz = 0; // head-office fiscal coupons of the branch, cash desk and day (same range)
-    int faltando = 0;     // "Nao encontrado"
+    int cuponsMatriz = 0;           // head-office fiscal coupons of the branch, cash desk and day (same range)
+    int faltando = 0;               // "Nao encontrado"
     int cancelamentoDivergente = 0; // found, with a different status
     int pendentes = 0;
     int uuidDivergente = 0; // "Equalizar UUID"

@@ -23,11 +23,11 @@ const QString ChavePorta = QStringLiteral("PORT_SERV_BD");
 
 // Fixed text: the five keys are constants of the program, upper-cased on both
 // sides so that a key stored in lower case is found.
-const QString ColunasConfig = QStringLiteral(
-    "PRC_FILIAL.CD_FILIAL, PRC_FILIAL.NM_FANT, PRC_FILIAL_CONFIG.CD_CHAVE, PRC_FILIAL_CONFIG.VALOR");
-const QString TabelasConfig = QStringLiteral(
-    "PRC_FILIAL INNER JOIN PRC_FILIAL_CONFIG ON PRC_FILIAL.CD_EMP = PRC_FILIAL_CONFIG.CD_EMP "
-    "AND PRC_FILIAL.CD_FILIAL = PRC_FILIAL_CONFIG.CD_FILIAL");
+const QString ColunasConfig =
+    QStringLiteral("PRC_FILIAL.CD_FILIAL, PRC_FILIAL.NM_FANT, PRC_FILIAL_CONFIG.CD_CHAVE, PRC_FILIAL_CONFIG.VALOR");
+const QString TabelasConfig =
+    QStringLiteral("PRC_FILIAL INNER JOIN PRC_FILIAL_CONFIG ON PRC_FILIAL.CD_EMP = PRC_FILIAL_CONFIG.CD_EMP "
+                   "AND PRC_FILIAL.CD_FILIAL = PRC_FILIAL_CONFIG.CD_FILIAL");
 const QString FiltroChaves = QStringLiteral(
     "UPPER(PRC_FILIAL_CONFIG.CD_CHAVE) IN ('IP_SERV_BD', 'BASE_SERV_BD', 'USER_SERV_BD', 'PASS_SERV_BD', "
     "'PORT_SERV_BD')");
@@ -66,8 +66,8 @@ ParametrosLoja LeParametrosLoja(qint32 cdFilial) {
     ResultadoSql r;
     if (!Executa_Select(r, TabelasConfig, ColunasConfig,
                         QStringLiteral("PRC_FILIAL.CD_EMP = 1 AND PRC_FILIAL.CD_FILIAL = ? AND ") + FiltroChaves,
-                        QStringLiteral("PRC_FILIAL.CD_FILIAL"), false, false, QString(), false,
-                        ConexaoEscolhaCentral, {cdFilial}))
+                        QStringLiteral("PRC_FILIAL.CD_FILIAL"), false, false, QString(), false, ConexaoEscolhaCentral,
+                        {cdFilial}))
         return p;
     p.encontrada = true;
     while (r.next()) {
@@ -80,9 +80,9 @@ ParametrosLoja LeParametrosLoja(qint32 cdFilial) {
 QList<ParametrosLoja> LeParametrosTodasLojas(bool* ok) {
     QList<ParametrosLoja> lista;
     ResultadoSql r;
-    const bool leu = Executa_Select(r, TabelasConfig, ColunasConfig,
-                                    QStringLiteral("PRC_FILIAL.CD_EMP = 1 AND ") + FiltroChaves,
-                                    QStringLiteral("PRC_FILIAL.CD_FILIAL"));
+    const bool leu =
+        Executa_Select(r, TabelasConfig, ColunasConfig, QStringLiteral("PRC_FILIAL.CD_EMP = 1 AND ") + FiltroChaves,
+                       QStringLiteral("PRC_FILIAL.CD_FILIAL"));
     if (ok)
         *ok = leu || r.executado();
     while (r.next()) {
@@ -110,8 +110,8 @@ StringsConexaoLoja MontaStringsConexaoLoja(const QString& servidor, const QStrin
     StringsConexaoLoja s;
     s.chaves = inicio + QLatin1Char('{') + escapada + QLatin1Char('}');
     // A bare password holding ";", "{" or "}" would be read as more keywords.
-    const bool nua = !senha.contains(QLatin1Char(';')) && !senha.contains(QLatin1Char('{')) &&
-                     !senha.contains(QLatin1Char('}'));
+    const bool nua =
+        !senha.contains(QLatin1Char(';')) && !senha.contains(QLatin1Char('{')) && !senha.contains(QLatin1Char('}'));
     if (nua)
         s.simples = inicio + senha;
     return s;
@@ -168,9 +168,9 @@ MensagemFalhaLoja ClassificaFalhaLoja(const QString& descricao, const QString& s
     if (s == QLatin1String("28P01") || s == QLatin1String("28000") || tem("password authentication failed") ||
         tem("no pg_hba.conf entry") || (tem("role \"") && tem("does not exist")))
         return {QStringLiteral("Erro de Login"), QStringLiteral("Falha de autenticação: usuário ou senha inválidos.")};
-    if (tem("could not connect to server") || tem("connection refused") || tem("timeout expired") ||
-        tem("timed out") || tem("could not translate host name") || tem("no route to host") ||
-        tem("network is unreachable") || s == QLatin1String("08001"))
+    if (tem("could not connect to server") || tem("connection refused") || tem("timeout expired") || tem("timed out") ||
+        tem("could not translate host name") || tem("no route to host") || tem("network is unreachable") ||
+        s == QLatin1String("08001"))
         return {QStringLiteral("Erro de Conexão"),
                 QStringLiteral("Não foi possível conectar ao servidor PostgreSQL.\r\nVerifique IP, porta e serviço.")};
     if (s == QLatin1String("3D000") || tem("FATAL:  database") || d.contains(bancoInexistente))
@@ -220,8 +220,12 @@ void DesconectaBancoLoja() {
     }
 }
 
-bool LojaConectada() { return QSqlDatabase::contains(NomeConexaoLoja) && conexaoLoja().isOpen(); }
+bool LojaConectada() {
+    return QSqlDatabase::contains(NomeConexaoLoja) && conexaoLoja().isOpen();
+}
 
-MensagemFalhaLoja UltimaFalhaLoja() { return ultimaFalha; }
+MensagemFalhaLoja UltimaFalhaLoja() {
+    return ultimaFalha;
+}
 
 } // namespace tarimo

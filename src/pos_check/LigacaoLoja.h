@@ -56,7 +56,7 @@ QList<ParametrosLoja> LeParametrosTodasLojas(bool* ok = nullptr);
 // add keywords to the string), else it is empty. Server, user and database are
 // braced when they hold such characters.
 struct StringsConexaoLoja {
-    QString chaves; // first form (password in braces)
+    QString chaves;  // first form (password in braces)
     QString simples; // second form (bare password); empty when unsafe
 };
 StringsConexaoLoja MontaStringsConexaoLoja(const QString& servidor, const QString& usuario, const QString& senha,

@@ -34,27 +34,29 @@ protected:
                       .arg(s.host, dsn, s.usuario, s.senha)
                       .toUtf8());
         ini.close();
-        central.executa(QStringLiteral(
-                            "insert into prc_filial (cd_emp, cd_filial, nm_fant) values (1, 7, 'LOJA SETE'), "
-                            "(1, 8, 'LOJA OITO');"
-                            "insert into pdv_cx (cd_emp, cd_filial, cd_cx, nm_term, sts_pdv) values "
-                            "(1, 7, 2, 'CAIXA 2', 0), (1, 7, 3, 'CAIXA 3', 1), (1, 8, 1, 'CAIXA 1', 0);"
-                            "insert into prc_filial_config values (1, 7, 'IP_SERV_BD', '%1'), (1, 7, 'PORT_SERV_BD', '%2'),"
-                            "(1, 7, 'BASE_SERV_BD', '%3'), (1, 7, 'USER_SERV_BD', '%4'), (1, 7, 'PASS_SERV_BD', '%5'),"
-                            "(1, 8, 'IP_SERV_BD', '%1'), (1, 8, 'PORT_SERV_BD', '%2'),"
-                            "(1, 8, 'BASE_SERV_BD', '%3_nao_existe'), (1, 8, 'USER_SERV_BD', '%4'),"
-                            "(1, 8, 'PASS_SERV_BD', '%5');"
-                            // coupon 1 at the head office, coupon 2 missing; a non-fiscal coupon found
-                            "insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, vlr_liq_vd, "
-                            "st_vd, nr_ecf_uuid) values (1, 7, 2, 1, '2024-03-15', 0, 1234.5, 0, 'U1'),"
-                            "(1, 7, 2, 40, '2024-03-15', 1, 9.9, 0, 'N40');"
-                            "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, nr_ecf_uuid) values "
-                            "(1, 7, 501, 2, 1, '2024-03-15', 'U1');"
-                            "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, "
-                            "nr_ecf_uuid) values (1, 7, 900, 2, 40, '2024-03-15', 'T40')")
-                            .arg(s.host, s.porta, loja.nome(), s.usuario, s.senha));
+        central.executa(
+            QStringLiteral(
+                "insert into prc_filial (cd_emp, cd_filial, nm_fant) values (1, 7, 'LOJA SETE'), "
+                "(1, 8, 'LOJA OITO');"
+                "insert into pdv_cx (cd_emp, cd_filial, cd_cx, nm_term, sts_pdv) values "
+                "(1, 7, 2, 'CAIXA 2', 0), (1, 7, 3, 'CAIXA 3', 1), (1, 8, 1, 'CAIXA 1', 0);"
+                "insert into prc_filial_config values (1, 7, 'IP_SERV_BD', '%1'), (1, 7, 'PORT_SERV_BD', '%2'),"
+                "(1, 7, 'BASE_SERV_BD', '%3'), (1, 7, 'USER_SERV_BD', '%4'), (1, 7, 'PASS_SERV_BD', '%5'),"
+                "(1, 8, 'IP_SERV_BD', '%1'), (1, 8, 'PORT_SERV_BD', '%2'),"
+                "(1, 8, 'BASE_SERV_BD', '%3_nao_existe'), (1, 8, 'USER_SERV_BD', '%4'),"
+                "(1, 8, 'PASS_SERV_BD', '%5');"
+                // coupon 1 at the head office, coupon 2 missing; a non-fiscal coupon found
+                "insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, vlr_liq_vd, "
+                "st_vd, nr_ecf_uuid) values (1, 7, 2, 1, '2024-03-15', 0, 1234.5, 0, 'U1'),"
+                "(1, 7, 2, 40, '2024-03-15', 1, 9.9, 0, 'N40');"
+                "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, nr_ecf_uuid) values "
+                "(1, 7, 501, 2, 1, '2024-03-15', 'U1');"
+                "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, "
+                "nr_ecf_uuid) values (1, 7, 900, 2, 40, '2024-03-15', 'T40')")
+                .arg(s.host, s.porta, loja.nome(), s.usuario, s.senha));
         loja.executa(QStringLiteral(
-            "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_liq_vd, nr_ecf_uuid, cd_cli) values "
+            "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_liq_vd, nr_ecf_uuid, cd_cli) "
+            "values "
             "(1, 7, 101, 2, 1, '2024-03-15', 1234.5, 'U1', 9), (1, 7, 102, 2, 2, '2024-03-15', 1, 'x;y', 9);"
             "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, vlr_to_cupom, "
             "nr_ecf_uuid, tp_cupom_nao_fiscal) values (1, 7, 1, 2, 40, '2024-03-15', 9.9, 'N40', 3)"));
@@ -86,8 +88,8 @@ TEST_F(ConferenciaCli, AbaFiscalEmCsv) {
     EXPECT_EQ(linhas[2], "102;0000002;15/03/24;1,00;;0,00;Nao encontrado;Falta efetuar gravacao;0;\"x;y\";;;0;0;"
                          "0,00;0;9;0,00;;Encontrado");
     EXPECT_EQ(linhas.mid(3), (QStringList{"#total_loja=1.235,50", "#total_matriz=1.234,50", "#total_issqn=0,00",
-                                          "#consolidacao_loja_valor=0,00", "#consolidacao_loja_uuid=",
-                                          "#corrigir_consolidacao=desabilitado"}));
+                                          "#consolidacao_loja_valor=0,00",
+                                          "#consolidacao_loja_uuid=", "#corrigir_consolidacao=desabilitado"}));
 }
 
 TEST_F(ConferenciaCli, OutraAbaEmTextoSemDiferencas) {

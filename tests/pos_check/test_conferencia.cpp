@@ -87,32 +87,33 @@ TEST_F(ConferenciaBanco, FiscalSituacoesPinturasETotais) {
     vendaLoja(103, 3, "30.00", 0, "'U3'");
     vendaLoja(104, 4, "40.00", 1, "'U4'");
     vendaLoja(105, 5, "5.00", 0, "'U5'");
-    vendaLoja(106, 6, "99.00", 0, "'U6'", "2024-03-16"); // another day
-    vendaLoja(107, 0, "99.00");                          // no printer counter
+    vendaLoja(106, 6, "99.00", 0, "'U6'", "2024-03-16");    // another day
+    vendaLoja(107, 0, "99.00");                             // no printer counter
     vendaLoja(108, 7, "99.00", 0, "'U8'", "2024-03-15", 3); // another cash desk
     // services (type 10) of coupon 1: 2 x 2,50 active, one cancelled item, one product
-    loja.executa(QStringLiteral(
-        "insert into est_prod_cpl values (1, 7, 900, 10), (1, 7, 901, 0);"
-        "insert into pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, cd_prod, qt_it, vlr_it, st_it) values "
-        "(1, 7, 101, 1, 900, 2, 2.5, 1), (1, 7, 101, 2, 900, 1, 7, 0), (1, 7, 101, 3, 901, 1, 3, 1);"
-        "insert into pdv_consld_vd (cd_emp, cd_filial, cd_cx, dt_mov, vlr_vd_liq, nr_ecf_uuid) "
-        "values (1, 7, 2, '2024-03-15', 1234.56, 'CONS-1')"));
+    loja.executa(
+        QStringLiteral("insert into est_prod_cpl values (1, 7, 900, 10), (1, 7, 901, 0);"
+                       "insert into pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, cd_prod, qt_it, vlr_it, st_it) values "
+                       "(1, 7, 101, 1, 900, 2, 2.5, 1), (1, 7, 101, 2, 900, 1, 7, 0), (1, 7, 101, 3, 901, 1, 3, 1);"
+                       "insert into pdv_consld_vd (cd_emp, cd_filial, cd_cx, dt_mov, vlr_vd_liq, nr_ecf_uuid) "
+                       "values (1, 7, 2, '2024-03-15', 1234.56, 'CONS-1')"));
 
     cupomMatriz(1, "10.50", 0, "'U1'", 501, "'U1'");
-    cupomMatriz(1, "77.00", 0, "'X'", 0, "null", "2024-03-14"); // same number, another day
+    cupomMatriz(1, "77.00", 0, "'X'", 0, "null", "2024-03-14");     // same number, another day
     cupomMatriz(2, "20.00", 0, "'U2'", 0, "null", "2024-03-15", 1); // a non-fiscal coupon with the same number
     cupomMatriz(3, "30.00", 0, "'U3'", 503, "null");
     cupomMatriz(4, "40.00", 0, "'U4'", 504, "'U4'");
     cupomMatriz(5, "5.00", 0, "'U5'", 505, "'U5'");
-    central.executa(QStringLiteral("insert into pdv_consld_vd_cupom_pendencia (cd_emp, cd_filial, dt_vd, nr_ecf, cd_cx, "
-                                   "tp_cupom) values (1, 7, '2024-03-15', 5, 2, 0), (1, 7, '2024-03-15', 5, 2, 0)"));
+    central.executa(
+        QStringLiteral("insert into pdv_consld_vd_cupom_pendencia (cd_emp, cd_filial, dt_vd, nr_ecf, cd_cx, "
+                       "tp_cupom) values (1, 7, '2024-03-15', 5, 2, 0), (1, 7, '2024-03-15', 5, 2, 0)"));
 
     const ResultadoFiscal r = ConfereFiscal(filtro());
     ASSERT_EQ(r.situacao, Situacao::Ok);
     ASSERT_EQ(r.linhas.size(), 5);
     EXPECT_EQ(r.linhas[0].celulas,
-              (QStringList{"101", "0000001", "15/03/24", "10,50", "", "10,50", "", "Importado Matriz", "501", "U1", "U1",
-                           "U1", "0", "0", "1,50", "3", "55", "5,00"}));
+              (QStringList{"101", "0000001", "15/03/24", "10,50", "", "10,50", "", "Importado Matriz", "501", "U1",
+                           "U1", "U1", "0", "0", "1,50", "3", "55", "5,00"}));
     EXPECT_EQ(r.linhas[0].pintura, Pintura::Nenhuma);
     EXPECT_TRUE(r.linhas[0].celulasAmarelas.isEmpty());
 
@@ -215,10 +216,11 @@ TEST_F(ConferenciaBanco, NumeroDeInstrucoesNaoCresceComOsCupons) {
                                     "dt_vd, vlr_liq_vd, nr_ecf_uuid) select 1, 7, g, 2, g, '2024-03-15', 1, 'U' || g "
                                     "from generate_series(1, %1) g")
                          .arg(cupons));
-        central.executa(QStringLiteral(
-            "delete from pdv_vd_cupons; insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, "
-            "vlr_liq_vd, nr_ecf_uuid) select 1, 7, 2, g, '2024-03-15', 0, 1, 'U' || g from generate_series(1, %1) g "
-            "where g % 10 <> 0")
+        central.executa(QStringLiteral("delete from pdv_vd_cupons; insert into pdv_vd_cupons (cd_emp, cd_filial, "
+                                       "cd_cx, nr_ecf, dt_vd, tp_cupom, "
+                                       "vlr_liq_vd, nr_ecf_uuid) select 1, 7, 2, g, '2024-03-15', 0, 1, 'U' || g from "
+                                       "generate_series(1, %1) g "
+                                       "where g % 10 <> 0")
                             .arg(cupons));
         const qint64 antes = InstrucoesConferencia();
         const ResultadoFiscal r = ConfereFiscal(filtro());
@@ -252,14 +254,12 @@ TEST_F(ConferenciaBanco, NaoFiscaisTiposAusentesECancelados) {
     const ResultadoLista r = ConfereNaoFiscal(filtro());
     ASSERT_EQ(r.situacao, Situacao::Ok);
     ASSERT_EQ(r.linhas.size(), 3);
-    EXPECT_EQ(r.linhas[0].celulas,
-              (QStringList{"1", "0000010", "15/03/24", "RECEBIMENTO FATURA", "50,00", "", "50,00", "",
-                           "Importado Matriz", "900", "N10", "C10", "T10"}));
+    EXPECT_EQ(r.linhas[0].celulas, (QStringList{"1", "0000010", "15/03/24", "RECEBIMENTO FATURA", "50,00", "", "50,00",
+                                                "", "Importado Matriz", "900", "N10", "C10", "T10"}));
     EXPECT_EQ(r.linhas[0].pintura, Pintura::Vermelho);
     // type 8 right after type 0: empty text; absent right after a found one: all reset
-    EXPECT_EQ(r.linhas[1].celulas,
-              (QStringList{"2", "0000011", "15/03/24", "", "60,00", "", "0,00", "", "Não Importado Matriz", "0", "N11",
-                           "", ""}));
+    EXPECT_EQ(r.linhas[1].celulas, (QStringList{"2", "0000011", "15/03/24", "", "60,00", "", "0,00", "",
+                                                "Não Importado Matriz", "0", "N11", "", ""}));
     EXPECT_EQ(r.linhas[1].pintura, Pintura::Nenhuma);
     EXPECT_EQ(r.linhas[2].celulas[3], "SUPERTROCO");
     EXPECT_EQ(r.linhas[2].celulas[4], "0,00"); // cancelled at the store
@@ -301,12 +301,11 @@ TEST_F(ConferenciaBanco, RecebimentosQuitadosOuNao) {
 TEST_F(ConferenciaBanco, ReceitaComItemFaltandoNaMatriz) {
     vendaLoja(101, 1, "10.00");
     vendaLoja(102, 2, "10.00");
-    loja.executa(QStringLiteral(
-        "insert into est_prod values (1, 900, 'DIPIRONA'), (1, 901, 'AMOXICILINA');"
-        "insert into pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, cd_prod, qt_it) values "
-        "(1, 7, 101, 1, 900, 2), (1, 7, 101, 2, 901, 1.5), (1, 7, 102, 1, 900, 1);"
-        "insert into pdv_vd_orc values (1, 7, 101, 77), (1, 7, 102, 78);"
-        "insert into est_orc_glb_medico values (1, 7, 77, 12345), (1, 7, 78, 999)"));
+    loja.executa(QStringLiteral("insert into est_prod values (1, 900, 'DIPIRONA'), (1, 901, 'AMOXICILINA');"
+                                "insert into pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, cd_prod, qt_it) values "
+                                "(1, 7, 101, 1, 900, 2), (1, 7, 101, 2, 901, 1.5), (1, 7, 102, 1, 900, 1);"
+                                "insert into pdv_vd_orc values (1, 7, 101, 77), (1, 7, 102, 78);"
+                                "insert into est_orc_glb_medico values (1, 7, 77, 12345), (1, 7, 78, 999)"));
     cupomMatriz(1, "10.00", 0, "'U'", 601, "'U'");
     // coupon 2 never reached the head office
     central.executa(QStringLiteral("insert into pdv_vd_it_rec values (1, 7, 601, 1)"));
@@ -322,10 +321,10 @@ TEST_F(ConferenciaBanco, ReceitaComItemFaltandoNaMatriz) {
 }
 
 TEST_F(ConferenciaBanco, DebitosCrediarioDaLojaConferidosNaMatriz) {
-    loja.executa(QStringLiteral(
-        "insert into rc_cli values (1, 1, 'BRUNA'), (1, 2, 'ANA'), (1, 3, 'CARLA');"
-        "insert into rc_cli_crediario values (1, 1, '2024-03-15', 100.00), (1, 2, '2024-03-15', 25.50),"
-        "(1, 3, '2024-03-10', 9.00)"));
+    loja.executa(
+        QStringLiteral("insert into rc_cli values (1, 1, 'BRUNA'), (1, 2, 'ANA'), (1, 3, 'CARLA');"
+                       "insert into rc_cli_crediario values (1, 1, '2024-03-15', 100.00), (1, 2, '2024-03-15', 25.50),"
+                       "(1, 3, '2024-03-10', 9.00)"));
     central.executa(QStringLiteral("insert into rc_cli_crediario values (1, 1, '2024-03-15', 90.00),"
                                    "(1, 2, '2024-03-01', 25.50)"));
     const ResultadoLista r = ConfereDebitosCrediario(filtro());

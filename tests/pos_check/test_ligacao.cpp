@@ -129,8 +129,9 @@ TEST(LigacaoLoja, FalhasContraOServidorReal) {
     // A good open after failures, and an open that replaces the previous store.
     ASSERT_TRUE(ConectaBancoLoja(s.host, s.usuario, s.senha, loja.nome(), s.porta.toInt()));
     EXPECT_TRUE(LojaConectada());
-    EXPECT_EQ(estado().stringConexao, QStringLiteral("driver={PostgreSQL ANSI};server=%1;uid=%2;database=%3;Port=%4;Pwd=****")
-                                          .arg(s.host, s.usuario, loja.nome(), s.porta));
+    EXPECT_EQ(estado().stringConexao,
+              QStringLiteral("driver={PostgreSQL ANSI};server=%1;uid=%2;database=%3;Port=%4;Pwd=****")
+                  .arg(s.host, s.usuario, loja.nome(), s.porta));
     BancoTeste outra(Modelo::Loja, QStringLiteral("lgo"));
     ASSERT_TRUE(ConectaBancoLoja(s.host, s.usuario, s.senha, outra.nome(), s.porta.toInt()));
     EXPECT_TRUE(conexaoLoja().databaseName().contains(outra.nome()));
@@ -153,5 +154,6 @@ TEST(LigacaoLoja, SenhaComPontoEVirgulaEChaves) {
     EXPECT_FALSE(estado().stringConexao.contains(QStringLiteral("b}c")));
     DesconectaBancoLoja();
     QSqlDatabase::removeDatabase(NomeConexaoLoja);
-    psql(QStringLiteral("postgres"), QStringLiteral("revoke connect on database %2 from %1; drop role %1;").arg(papel, loja.nome()));
+    psql(QStringLiteral("postgres"),
+         QStringLiteral("revoke connect on database %2 from %1; drop role %1;").arg(papel, loja.nome()));
 }
