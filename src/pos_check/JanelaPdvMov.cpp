@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -397,7 +398,12 @@ QColor JanelaPdvMov::corAtencao() const {
 }
 
 bool JanelaPdvMov::eventFilter(QObject* alvo, QEvent* evento) {
-    if (evento->type() == QEvent::FocusOut) {
+    // Leaving a box for another control of the window; switching to another
+    // window or opening a pop-up is not leaving it (the cash desk chosen
+    // would otherwise be reloaded and lost).
+    const auto motivo =
+        evento->type() == QEvent::FocusOut ? static_cast<QFocusEvent*>(evento)->reason() : Qt::OtherFocusReason;
+    if (evento->type() == QEvent::FocusOut && motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason) {
         if (alvo == txtFilial_) {
             BuscaDadosFilial();
         } else if (alvo == txtCupomIni_ || alvo == txtCupomFim_) {

@@ -119,6 +119,25 @@ TEST_F(JanelaPdvMovBanco, ControlesDaJanelaEEstadoInicial) {
         QApplication::sendEvent(caixa("TXT_FILIAL"), &digito);
     }
     EXPECT_EQ(caixa("TXT_FILIAL")->text(), "7");
+
+    // Enter moves on (key preview) and leaving the box loads the branch.
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(caixa("TXT_FILIAL"), &enter);
+    EXPECT_NE(QApplication::focusWidget(), caixa("TXT_FILIAL"));
+    EXPECT_EQ(caixa("TXT_FILIAL")->text(), "007");
+    EXPECT_EQ(rotulo("LBL_FILIAL"), "LOJA SETE");
+    auto* cbo = controle<QComboBox>("CBO_CAIXA");
+    ASSERT_EQ(cbo->count(), 2);
+    // Switching to another window is not leaving the box: the choice stays.
+    cbo->setCurrentIndex(1);
+    QFocusEvent outraJanela(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(caixa("TXT_FILIAL"), &outraJanela);
+    EXPECT_EQ(cbo->currentIndex(), 1);
+    // A blank coupon box becomes 0 when left.
+    caixa("TXT_CUPOM_FIM")->setText("");
+    QFocusEvent saida(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(caixa("TXT_CUPOM_FIM"), &saida);
+    EXPECT_EQ(caixa("TXT_CUPOM_FIM")->text(), "0");
 }
 
 TEST_F(JanelaPdvMovBanco, FilialCaixasEValidacoesDaPesquisa) {
@@ -346,6 +365,17 @@ TEST_F(JanelaPdvMovBanco, PesquisaPintaTotalizaECopia) {
     EXPECT_EQ(rotulo("LBL_TOT_VD_LIQ"), "");
     EXPECT_EQ(rotulo("LBL_VLR_VENDA_LIQUIDA"), "0,00");
     EXPECT_EQ(g->linhas(), 2);
+
+    // A failing statement: error window, the search stops, the window is usable again.
+    escolhe(2);
+    central.executa(QStringLiteral("drop table pdv_consld_vd_cupom_pendencia cascade"));
+    roteiroErro().escolhas.enqueue(QStringLiteral("CANCELAR"));
+    botao("CMD_PESQ")->click();
+    EXPECT_EQ(roteiroErro().mostradas.size(), 1);
+    EXPECT_TRUE(janela->isEnabled());
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(botao("CMDCorrigirConsldVd")->isEnabled());
+    EXPECT_EQ(nf->texto(1, 1), ""); // the lists after it were not read
 }
 
 TEST_F(JanelaPdvMovBanco, AbaDebitosCrediarioPerguntaAntesDeCarregar) {
