@@ -29,6 +29,7 @@
 #include "core/Relogio.h"
 #include "core/TrataErro.h"
 #include "core/Versao.h"
+#include "pos_check/JanelaPdvMovAcoes.h"
 #include "pos_check/LigacaoLoja.h"
 
 namespace tarimo {
@@ -124,6 +125,8 @@ JanelaPdvMov::JanelaPdvMov(QWidget* pai) : QWidget(pai) {
     // Key preview: Enter moves on, typed letters become upper case.
     InstalaEnterComoTab(this);
     Limpar();
+    // Context menus of the grids and the consolidation buttons.
+    new AcoesPdvMov(this);
 }
 
 JanelaPdvMov::~JanelaPdvMov() = default;
