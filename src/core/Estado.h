@@ -48,6 +48,7 @@ struct Estado {
     // error window and release
     QString escolhaErro;
     bool liberado = false;
+    QString usuarioLiberacao; // code typed by the supervisor of the last release (GLB_SENHA)
     QString versaoBD;
 
     // generic search window

@@ -1,0 +1,1 @@
+tarimo_produto(tarimo-sped tarimo-sped "Tarimo SPED" tarimo_core)
