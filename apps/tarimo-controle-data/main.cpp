@@ -1,0 +1,15 @@
+// The POS date control: FRM_CONTROL_DATA as the start window.
+#include <QApplication>
+
+#include "core/Estado.h"
+#include "pos_check/JanelaControleData.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
+    tarimo::estado().tituloPrograma = QStringLiteral("Controle Data");
+    tarimo::JanelaControleData janela;
+    janela.carrega();
+    janela.show();
+    return app.exec();
+}
