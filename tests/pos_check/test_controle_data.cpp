@@ -3,6 +3,7 @@
 // bold, the copied text with several companies, and the window around it.
 #include <QFont>
 #include <QPushButton>
+#include <QSet>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTreeWidget>
@@ -144,6 +145,33 @@ TEST_F(ControleDataBanco, CopiaDaUmaLinhaPorFilialDeCadaEmpresa) {
     // The second company's branch has its own line; company names are not copied.
     EXPECT_EQ(linhas[3], QStringLiteral("OUTRA"));
     EXPECT_FALSE(t.contains(QStringLiteral("REDE")));
+}
+
+TEST_F(ControleDataBanco, ChaveRepetidaPulaONoEContinua) {
+    // Branch 2 of company 2 shares branch 2's cash desk and version keys (they
+    // carry the branch code only): those nodes are skipped, the rest loads.
+    central.executa(QStringLiteral("insert into prc_filial (cd_emp, cd_filial, nm_fant) values (2, 2, 'DOIS B')"));
+    bool ok = false;
+    const QList<NoControleData> a = CarregaControleData(&ok);
+    ASSERT_TRUE(ok);
+    EXPECT_EQ(textos(filhos(a, QStringLiteral("'2E'"))), (QStringList{QStringLiteral("DOIS B"), QStringLiteral("OUTRA")}));
+    EXPECT_TRUE(filhos(a, QStringLiteral("'0202'")).isEmpty());
+    EXPECT_EQ(filhos(a, QStringLiteral("'0102'")).size(), 8);
+    QSet<QString> chaves;
+    for (const NoControleData& n : a) {
+        EXPECT_FALSE(chaves.contains(n.chave)) << n.chave.toStdString();
+        chaves.insert(n.chave);
+    }
+}
+
+TEST_F(ControleDataBanco, FalhaDeLeituraVaiAJanelaDeErroEDeixaAArvoreVazia) {
+    central.executa(QStringLiteral("drop table pdv_versao"));
+    roteiroErro().escolhas.enqueue(QStringLiteral("CANCELAR"));
+    bool ok = true;
+    const QList<NoControleData> a = CarregaControleData(&ok);
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(a.isEmpty());
+    EXPECT_EQ(roteiroErro().mostradas.size(), 1);
 }
 
 TEST_F(ControleDataBanco, JanelaRecarregaComF6ECopia) {
