@@ -5,7 +5,13 @@
 #include <QMap>
 #include <QSet>
 
+#include <QSqlQuery>
+
+#include "core/Conexoes.h"
 #include "core/Dados.h"
+#include "core/Estado.h"
+#include "core/Falha.h"
+#include "core/TrataErro.h"
 
 namespace tarimo {
 
@@ -55,33 +61,45 @@ private:
     QSet<QString> chaves_;
 };
 
+// One read of the tree on the central connection. A failure goes to the
+// error window with Cancel and Repeat; Repeat runs the same read again.
+bool le(ResultadoSql& resultado, const QString& sql) {
+    const QString tela = QStringLiteral("FRM_CONTROL_DATA");
+    for (;;) {
+        QSqlQuery consulta(conexaoCentral());
+        consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        estado().ultimaInstrucao = sql;
+        if (consulta.exec(sql)) {
+            resultado.carrega(consulta);
+            return true;
+        }
+        if (!TrataErro(falhaDeSql(consulta, tela), true, true, false, nullptr, false, tela))
+            return false;
+    }
+}
+
 } // namespace
 
 QList<NoControleData> CarregaControleData(bool* ok) {
     if (ok)
         *ok = false;
     ResultadoSql empresas, filiais, caixas, versoes;
-    if (!ExecutaConsulta(empresas, QStringLiteral("SELECT CD_EMP, RZ_EMP FROM PRC_EMP ORDER BY CD_EMP")) &&
-        !empresas.executado())
+    if (!le(empresas, QStringLiteral("SELECT CD_EMP, RZ_EMP FROM PRC_EMP ORDER BY CD_EMP")))
         return {};
-    if (!ExecutaConsulta(filiais,
-                         QStringLiteral("SELECT CD_EMP, CD_FILIAL, NM_FANT FROM PRC_FILIAL ORDER BY CD_EMP, CD_FILIAL")) &&
-        !filiais.executado())
+    if (!le(filiais, QStringLiteral("SELECT CD_EMP, CD_FILIAL, NM_FANT FROM PRC_FILIAL ORDER BY CD_EMP, CD_FILIAL")))
         return {};
     // Cash desks with a fiscal printer serial (blanks removed, null as "").
-    if (!ExecutaConsulta(caixas, QStringLiteral("SELECT PDV_DT_MOV.CD_FILIAL, PDV_DT_MOV.CD_CX, PDV_DT_MOV.DT_MOV, "
-                                                "PDV_DT_MOV.ST_CX FROM PDV_DT_MOV INNER JOIN PDV_CX "
-                                                "ON PDV_DT_MOV.CD_EMP = PDV_CX.CD_EMP "
-                                                "AND PDV_DT_MOV.CD_FILIAL = PDV_CX.CD_FILIAL "
-                                                "AND PDV_DT_MOV.CD_CX = PDV_CX.CD_CX "
-                                                "WHERE PDV_DT_MOV.CD_EMP = 1 "
-                                                "AND REPLACE(COALESCE(PDV_CX.NR_SERIE_IMP, ''), ' ', '') <> '' "
-                                                "ORDER BY PDV_DT_MOV.CD_FILIAL, PDV_DT_MOV.CD_CX")) &&
-        !caixas.executado())
+    if (!le(caixas, QStringLiteral("SELECT PDV_DT_MOV.CD_FILIAL, PDV_DT_MOV.CD_CX, PDV_DT_MOV.DT_MOV, "
+                                   "PDV_DT_MOV.ST_CX FROM PDV_DT_MOV INNER JOIN PDV_CX "
+                                   "ON PDV_DT_MOV.CD_EMP = PDV_CX.CD_EMP "
+                                   "AND PDV_DT_MOV.CD_FILIAL = PDV_CX.CD_FILIAL "
+                                   "AND PDV_DT_MOV.CD_CX = PDV_CX.CD_CX "
+                                   "WHERE PDV_DT_MOV.CD_EMP = 1 "
+                                   "AND REPLACE(COALESCE(PDV_CX.NR_SERIE_IMP, ''), ' ', '') <> '' "
+                                   "ORDER BY PDV_DT_MOV.CD_FILIAL, PDV_DT_MOV.CD_CX")))
         return {};
-    if (!ExecutaConsulta(versoes, QStringLiteral("SELECT CD_FILIAL, CD_CX, TP_SOFT, VERSAO FROM PDV_VERSAO "
-                                                 "WHERE CD_EMP = 1 ORDER BY CD_FILIAL, CD_CX, TP_SOFT")) &&
-        !versoes.executado())
+    if (!le(versoes, QStringLiteral("SELECT CD_FILIAL, CD_CX, TP_SOFT, VERSAO FROM PDV_VERSAO "
+                                    "WHERE CD_EMP = 1 ORDER BY CD_FILIAL, CD_CX, TP_SOFT")))
         return {};
 
     // First version per branch and kind, and per branch and cash desk.
@@ -112,8 +130,8 @@ QList<NoControleData> CarregaControleData(bool* ok) {
     while (empresas.next()) {
         const qint32 cdEmp = empresas.value(0).toInt();
         const QString chaveEmpresa = aspas(QString::number(cdEmp) + QLatin1Char('E'));
-        arvore.adiciona({chaveEmpresa, {}, empresas.value(1).toString().trimmed(), NivelNo::Empresa, CorNo::Padrao,
-                         false});
+        arvore.adiciona(
+            {chaveEmpresa, {}, empresas.value(1).toString().trimmed(), NivelNo::Empresa, CorNo::Padrao, false});
         filiais.first();
         for (bool ha = filiais.isValid(); ha; ha = filiais.next()) {
             if (filiais.value(0).toInt() != cdEmp)
@@ -136,10 +154,10 @@ QList<NoControleData> CarregaControleData(bool* ok) {
             }
             for (const Caixa& c : lista) {
                 const QString chaveCaixa = filial3 + digitos(c.cdCx, 2);
-                const QString linha = QString::number(c.cdCx) + QStringLiteral(" - Data: ") +
-                                      c.dtMov.toString(QStringLiteral("dd/MM/yyyy")) +
-                                      QStringLiteral(" - Status Caixa: ") +
-                                      (c.stCx == 1 ? QStringLiteral("Aberto") : QStringLiteral("Fechado Emitido Leitura Z"));
+                const QString linha =
+                    QString::number(c.cdCx) + QStringLiteral(" - Data: ") +
+                    c.dtMov.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" - Status Caixa: ") +
+                    (c.stCx == 1 ? QStringLiteral("Aberto") : QStringLiteral("Fechado Emitido Leitura Z"));
                 arvore.adiciona({aspas(chaveCaixa), chaveFilial, linha, NivelNo::Caixa, CorNo::Padrao, true});
                 const QString versao = QStringLiteral("Versão Pdv.: ") + digitos(c.cdCx, 3) + QStringLiteral(" - ") +
                                        versaoCaixa.value({cdFilial, c.cdCx}, QStringLiteral("0.00.000"));

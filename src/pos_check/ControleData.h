@@ -28,8 +28,8 @@ struct NoControleData {
 
 // Carrega_Emp_Filial's reading, on the central connection. Nodes come in the
 // order they are added (each after its parent); a node whose key already
-// exists is left out and the load goes on. *ok false when a read failed
-// (reported by the data layer).
+// exists is left out and the load goes on. A failed read goes to the error
+// window, whose Repeat runs it again; *ok false when the user gives up.
 QList<NoControleData> CarregaControleData(bool* ok = nullptr);
 using ArvoreControleData = QList<NoControleData>;
 // The same into `arvore`; false when a read failed.

@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QPushButton>
 #include <QSet>
+#include <memory>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTreeWidget>
@@ -11,6 +12,7 @@
 
 #include "core/Conexoes.h"
 #include "core/Estado.h"
+#include "core/TrataErro.h"
 #include "pos_check/ControleData.h"
 #include "pos_check/JanelaControleData.h"
 #include "support/BancoTeste.h"
@@ -172,6 +174,36 @@ TEST_F(ControleDataBanco, FalhaDeLeituraVaiAJanelaDeErroEDeixaAArvoreVazia) {
     EXPECT_FALSE(ok);
     EXPECT_TRUE(a.isEmpty());
     EXPECT_EQ(roteiroErro().mostradas.size(), 1);
+}
+
+// An error window that mends the database before answering Repeat.
+class JanelaErroQueConserta final : public JanelaErro {
+public:
+    explicit JanelaErroQueConserta(const BancoTeste& banco) : banco_(banco) {}
+    int vezes = 0;
+    QString mostra(const DadosJanelaErro&) override {
+        ++vezes;
+        banco_.executa(QStringLiteral("create table pdv_versao (cd_emp smallint, cd_filial smallint, cd_cx smallint,"
+                                      " tp_soft smallint, versao varchar(40))"));
+        return QStringLiteral("REPETIR");
+    }
+
+private:
+    const BancoTeste& banco_;
+};
+
+TEST_F(ControleDataBanco, RepetirRefazALeituraQueFalhou) {
+    central.executa(QStringLiteral("drop table pdv_versao"));
+    auto janela = std::make_unique<JanelaErroQueConserta>(central);
+    JanelaErroQueConserta* conserta = janela.get();
+    auto anterior = instalaJanelaErro(std::move(janela));
+    bool ok = false;
+    const QList<NoControleData> a = CarregaControleData(&ok);
+    EXPECT_EQ(conserta->vezes, 1);
+    instalaJanelaErro(std::move(anterior));
+    ASSERT_TRUE(ok);
+    // Read again after Repeat: branch 3 now shows the five default lines.
+    EXPECT_EQ(filhos(a, QStringLiteral("'0103'")).size(), 7);
 }
 
 TEST_F(ControleDataBanco, JanelaRecarregaComF6ECopia) {
