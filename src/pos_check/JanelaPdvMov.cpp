@@ -30,6 +30,7 @@
 #include "core/TrataErro.h"
 #include "core/Versao.h"
 #include "pos_check/JanelaPdvMovAcoes.h"
+#include "pos_check/JanelaValoresOperador.h"
 #include "pos_check/LigacaoLoja.h"
 
 namespace tarimo {
@@ -374,6 +375,7 @@ void JanelaPdvMov::montaControles() {
     connect(cmdCon_, &QPushButton::clicked, this, &JanelaPdvMov::conectaOuDesconecta);
     connect(cmdExecutar_, &QPushButton::clicked, this, &JanelaPdvMov::testaTodasFiliais);
     connect(cmdPesq_, &QPushButton::clicked, this, &JanelaPdvMov::Pesquisar);
+    connect(cmdValoresOperador_, &QPushButton::clicked, this, [this] { AbreValoresOperador(this, filtro().filial); });
     connect(ssTab1_, &QTabWidget::currentChanged, this, &JanelaPdvMov::abaSelecionada);
 }
 

@@ -1,0 +1,15 @@
+// The keyed cash-desk consolidation: PDV_VD_CONS_OPER_DIG as the start window.
+#include <QApplication>
+
+#include "core/Estado.h"
+#include "pos_check/JanelaConsolidacaoDigitada.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
+    tarimo::estado().tituloPrograma = QStringLiteral("Consolidacao Operador");
+    tarimo::JanelaConsolidacaoDigitada janela;
+    janela.carrega();
+    janela.show();
+    return app.exec();
+}
