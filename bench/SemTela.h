@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <memory>
 
-#include "core/Dialogos.h"
-#include "core/TrataErro.h"
+#include "core/interface/Dialogos.h"
+#include "core/erros/TrataErro.h"
 
 namespace tarimo::bench {
 

@@ -27,9 +27,9 @@
 #include <memory>
 
 #include "SemTela.h"
-#include "core/Conexoes.h"
-#include "core/Estado.h"
-#include "core/Grade.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "core/interface/Grade.h"
 #include "pos_check/Conferencia.h"
 #include "pos_check/JanelaPdvMov.h"
 #include "pos_check/LigacaoLoja.h"

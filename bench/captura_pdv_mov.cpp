@@ -12,7 +12,7 @@
 #include <QTabWidget>
 
 #include "SemTela.h"
-#include "core/Estado.h"
+#include "core/configuracao/Estado.h"
 #include "pos_check/JanelaPdvMov.h"
 
 using namespace tarimo;

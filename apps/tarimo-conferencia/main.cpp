@@ -12,14 +12,14 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "core/Conexao.h"
-#include "core/Conexoes.h"
-#include "core/Dados.h"
-#include "core/Dialogos.h"
-#include "core/Encerramento.h"
-#include "core/Estado.h"
-#include "core/Mensagens.h"
-#include "core/TrataErro.h"
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/dados/Dados.h"
+#include "core/interface/Dialogos.h"
+#include "core/erros/Encerramento.h"
+#include "core/configuracao/Estado.h"
+#include "core/interface/Mensagens.h"
+#include "core/erros/TrataErro.h"
 #include "pos_check/Conferencia.h"
 #include "pos_check/LigacaoLoja.h"
 

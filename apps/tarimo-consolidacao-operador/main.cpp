@@ -1,7 +1,7 @@
 // The keyed cash-desk consolidation: PDV_VD_CONS_OPER_DIG as the start window.
 #include <QApplication>
 
-#include "core/Estado.h"
+#include "core/configuracao/Estado.h"
 #include "pos_check/JanelaConsolidacaoDigitada.h"
 
 int main(int argc, char** argv) {

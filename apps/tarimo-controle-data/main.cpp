@@ -1,7 +1,7 @@
 // The POS date control: FRM_CONTROL_DATA as the start window.
 #include <QApplication>
 
-#include "core/Estado.h"
+#include "core/configuracao/Estado.h"
 #include "pos_check/JanelaControleData.h"
 
 int main(int argc, char** argv) {

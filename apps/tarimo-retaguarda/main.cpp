@@ -1,6 +1,6 @@
 #include <QApplication>
 
-#include "core/Estado.h"
+#include "core/configuracao/Estado.h"
 #include "pos_check/JanelaPdvMov.h"
 
 int main(int argc, char** argv) {

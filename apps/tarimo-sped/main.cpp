@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/Dialogos.h"
-#include "core/Estado.h"
-#include "core/Login.h"
-#include "core/Versao.h"
+#include "core/interface/Dialogos.h"
+#include "core/configuracao/Estado.h"
+#include "core/acesso/Login.h"
+#include "core/configuracao/Versao.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

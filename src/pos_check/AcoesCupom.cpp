@@ -3,14 +3,14 @@
 #include <QSqlQuery>
 #include <QVariantList>
 
-#include "core/Conexoes.h"
-#include "core/Dados.h"
-#include "core/Estado.h"
-#include "core/Falha.h"
-#include "core/Mensagens.h"
-#include "core/Relogio.h"
-#include "core/Transacao.h"
-#include "core/TrataErro.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/dados/Dados.h"
+#include "core/configuracao/Estado.h"
+#include "core/erros/Falha.h"
+#include "core/interface/Mensagens.h"
+#include "core/interface/Relogio.h"
+#include "core/dados/Transacao.h"
+#include "core/erros/TrataErro.h"
 #include "pos_check/Conferencia.h"
 
 namespace tarimo {

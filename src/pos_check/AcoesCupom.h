@@ -18,8 +18,8 @@
 #include <functional>
 #include <optional>
 
-#include "core/Dialogos.h"
-#include "core/Dinheiro.h"
+#include "core/interface/Dialogos.h"
+#include "core/dados/Dinheiro.h"
 
 namespace tarimo {
 

@@ -8,7 +8,7 @@
 #include <tuple>
 #include <utility>
 
-#include "core/Dados.h"
+#include "core/dados/Dados.h"
 
 namespace tarimo {
 

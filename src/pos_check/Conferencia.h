@@ -14,7 +14,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/Dinheiro.h"
+#include "core/dados/Dinheiro.h"
 
 namespace tarimo {
 

@@ -1,10 +1,10 @@
 #include "pos_check/ConsolidacaoDigitada.h"
 
-#include "core/Conexoes.h"
-#include "core/Dados.h"
-#include "core/Dialeto.h"
-#include "core/Relogio.h"
-#include "core/Transacao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/dados/Dados.h"
+#include "core/dados/Dialeto.h"
+#include "core/interface/Relogio.h"
+#include "core/dados/Transacao.h"
 
 namespace tarimo {
 

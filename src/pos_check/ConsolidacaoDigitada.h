@@ -5,7 +5,7 @@
 #include <QDate>
 #include <optional>
 
-#include "core/Dinheiro.h"
+#include "core/dados/Dinheiro.h"
 
 namespace tarimo {
 

@@ -7,11 +7,11 @@
 
 #include <QSqlQuery>
 
-#include "core/Conexoes.h"
-#include "core/Dados.h"
-#include "core/Estado.h"
-#include "core/Falha.h"
-#include "core/TrataErro.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/dados/Dados.h"
+#include "core/configuracao/Estado.h"
+#include "core/erros/Falha.h"
+#include "core/erros/TrataErro.h"
 
 namespace tarimo {
 

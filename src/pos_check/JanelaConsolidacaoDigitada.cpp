@@ -8,14 +8,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "core/Conexao.h"
-#include "core/Conexoes.h"
-#include "core/Dados.h"
-#include "core/Entrada.h"
-#include "core/Estado.h"
-#include "core/Login.h"
-#include "core/Mensagens.h"
-#include "core/Versao.h"
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/dados/Dados.h"
+#include "core/interface/Entrada.h"
+#include "core/configuracao/Estado.h"
+#include "core/acesso/Login.h"
+#include "core/interface/Mensagens.h"
+#include "core/configuracao/Versao.h"
 #include "pos_check/ConsolidacaoDigitada.h"
 
 namespace tarimo {

@@ -8,11 +8,11 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "core/Conexao.h"
-#include "core/Conexoes.h"
-#include "core/Dialogos.h"
-#include "core/Mensagens.h"
-#include "core/Versao.h"
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/interface/Dialogos.h"
+#include "core/interface/Mensagens.h"
+#include "core/configuracao/Versao.h"
 
 namespace tarimo {
 

@@ -4,11 +4,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include "core/Encerramento.h"
-#include "core/Falha.h"
-#include "core/Grade.h"
-#include "core/Mensagens.h"
-#include "core/TrataErro.h"
+#include "core/erros/Encerramento.h"
+#include "core/erros/Falha.h"
+#include "core/interface/Grade.h"
+#include "core/interface/Mensagens.h"
+#include "core/erros/TrataErro.h"
 #include "pos_check/AcoesCupom.h"
 #include "pos_check/Conferencia.h"
 #include "pos_check/JanelaPdvMov.h"

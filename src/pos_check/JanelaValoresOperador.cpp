@@ -8,13 +8,13 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
-#include "core/Conexao.h"
-#include "core/Conexoes.h"
-#include "core/Dados.h"
-#include "core/Dialogos.h"
-#include "core/Entrada.h"
-#include "core/Filiais.h"
-#include "core/Mensagens.h"
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/dados/Dados.h"
+#include "core/interface/Dialogos.h"
+#include "core/interface/Entrada.h"
+#include "core/acesso/Filiais.h"
+#include "core/interface/Mensagens.h"
 #include "pos_check/ValoresOperador.h"
 
 namespace tarimo {

@@ -4,12 +4,12 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 
-#include "core/Conexao.h"
-#include "core/Conexoes.h"
-#include "core/Dados.h"
-#include "core/Dialogos.h"
-#include "core/Estado.h"
-#include "core/Falha.h"
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/dados/Dados.h"
+#include "core/interface/Dialogos.h"
+#include "core/configuracao/Estado.h"
+#include "core/erros/Falha.h"
 
 namespace tarimo {
 

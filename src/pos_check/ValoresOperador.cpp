@@ -1,7 +1,7 @@
 #include "pos_check/ValoresOperador.h"
 
-#include "core/Dados.h"
-#include "core/Filiais.h"
+#include "core/dados/Dados.h"
+#include "core/acesso/Filiais.h"
 
 namespace tarimo {
 

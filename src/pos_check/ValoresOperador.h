@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-#include "core/Dinheiro.h"
+#include "core/dados/Dinheiro.h"
 
 namespace tarimo {
 

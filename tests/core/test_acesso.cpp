@@ -8,10 +8,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/Acesso.h"
-#include "core/JanelaSenha.h"
-#include "core/JanelaSenhaDia.h"
-#include "core/SenhaDia.h"
+#include "core/acesso/Acesso.h"
+#include "core/acesso/JanelaSenha.h"
+#include "core/acesso/JanelaSenhaDia.h"
+#include "core/acesso/SenhaDia.h"
 #include "test_login_apoio.h"
 
 using namespace tarimo;

@@ -2,9 +2,9 @@
 #include <QWidget>
 #include <gtest/gtest.h>
 
-#include "core/Catalogo.h"
-#include "core/Conexoes.h"
-#include "core/Estado.h"
+#include "core/dados/Catalogo.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 

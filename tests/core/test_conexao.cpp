@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/Conexao.h"
-#include "core/Conexoes.h"
-#include "core/Encerramento.h"
-#include "core/Estado.h"
-#include "core/Ini.h"
-#include "core/JanelaConfiguracao.h"
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/erros/Encerramento.h"
+#include "core/configuracao/Estado.h"
+#include "core/configuracao/Ini.h"
+#include "core/configuracao/JanelaConfiguracao.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 

@@ -5,9 +5,9 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-#include "core/DefinicaoConsulta.h"
-#include "core/Estado.h"
-#include "core/Pesquisas.h"
+#include "core/interface/DefinicaoConsulta.h"
+#include "core/configuracao/Estado.h"
+#include "core/interface/Pesquisas.h"
 #include "support/BancoTeste.h"
 
 // readable values in failure messages

@@ -15,11 +15,11 @@
 #include <functional>
 #include <gtest/gtest.h>
 
-#include "core/Conexoes.h"
-#include "core/Estado.h"
-#include "core/Grade.h"
-#include "core/JanelaConsulta.h"
-#include "core/Pesquisas.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "core/interface/Grade.h"
+#include "core/interface/JanelaConsulta.h"
+#include "core/interface/Pesquisas.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 

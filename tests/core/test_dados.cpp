@@ -11,12 +11,12 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include "core/Conexao.h"
-#include "core/Conexoes.h"
-#include "core/Dados.h"
-#include "core/Estado.h"
-#include "core/Relogio.h"
-#include "core/Transacao.h"
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/dados/Dados.h"
+#include "core/configuracao/Estado.h"
+#include "core/interface/Relogio.h"
+#include "core/dados/Transacao.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 

@@ -4,9 +4,9 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
-#include "core/Dialeto.h"
-#include "core/Estado.h"
-#include "core/Relogio.h"
+#include "core/dados/Dialeto.h"
+#include "core/configuracao/Estado.h"
+#include "core/interface/Relogio.h"
 
 using namespace tarimo;
 

@@ -3,7 +3,7 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-#include "core/Dinheiro.h"
+#include "core/dados/Dinheiro.h"
 #include "support/BancoTeste.h"
 
 using namespace tarimo;

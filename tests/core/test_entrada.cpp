@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
-#include "core/Entrada.h"
+#include "core/interface/Entrada.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo;

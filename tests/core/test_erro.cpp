@@ -5,11 +5,11 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-#include "core/Conexoes.h"
-#include "core/Encerramento.h"
-#include "core/Estado.h"
-#include "core/Mensagens.h"
-#include "core/TrataErro.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/erros/Encerramento.h"
+#include "core/configuracao/Estado.h"
+#include "core/interface/Mensagens.h"
+#include "core/erros/TrataErro.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 

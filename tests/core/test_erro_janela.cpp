@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include "core/Encerramento.h"
-#include "core/Estado.h"
-#include "core/JanelaErroSistema.h"
-#include "core/Mensagens.h"
-#include "core/TrataErro.h"
-#include "core/Versao.h"
+#include "core/erros/Encerramento.h"
+#include "core/configuracao/Estado.h"
+#include "core/erros/JanelaErroSistema.h"
+#include "core/interface/Mensagens.h"
+#include "core/erros/TrataErro.h"
+#include "core/configuracao/Versao.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo;

@@ -6,7 +6,7 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
-#include "core/Falha.h"
+#include "core/erros/Falha.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 

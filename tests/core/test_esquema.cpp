@@ -6,7 +6,7 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "core/Conexao.h"
+#include "core/configuracao/Conexao.h"
 #include "support/BancoTeste.h"
 
 using namespace tarimo;

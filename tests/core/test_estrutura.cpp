@@ -2,9 +2,9 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-#include "core/Encerramento.h"
-#include "core/Mensagens.h"
-#include "core/Versao.h"
+#include "core/erros/Encerramento.h"
+#include "core/interface/Mensagens.h"
+#include "core/configuracao/Versao.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 

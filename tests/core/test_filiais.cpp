@@ -2,10 +2,10 @@
 #include <QListWidget>
 #include <gtest/gtest.h>
 
-#include "core/Conexoes.h"
-#include "core/Dados.h"
-#include "core/Estado.h"
-#include "core/Filiais.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/dados/Dados.h"
+#include "core/configuracao/Estado.h"
+#include "core/acesso/Filiais.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 

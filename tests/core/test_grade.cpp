@@ -3,7 +3,7 @@
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
-#include "core/Grade.h"
+#include "core/interface/Grade.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo;

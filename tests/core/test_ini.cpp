@@ -4,8 +4,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "core/Conexao.h"
-#include "core/Ini.h"
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Ini.h"
 #include "support/BancoTeste.h"
 
 using namespace tarimo;

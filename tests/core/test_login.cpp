@@ -6,13 +6,13 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "core/Acesso.h"
-#include "core/Conexao.h"
-#include "core/Encerramento.h"
-#include "core/JanelaLogin.h"
-#include "core/Login.h"
-#include "core/SenhaDia.h"
-#include "core/Versao.h"
+#include "core/acesso/Acesso.h"
+#include "core/configuracao/Conexao.h"
+#include "core/erros/Encerramento.h"
+#include "core/acesso/JanelaLogin.h"
+#include "core/acesso/Login.h"
+#include "core/acesso/SenhaDia.h"
+#include "core/configuracao/Versao.h"
 #include "test_login_apoio.h"
 
 using namespace tarimo;

@@ -7,9 +7,9 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-#include "core/Conexao.h"
-#include "core/Conexoes.h"
-#include "core/Estado.h"
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 

@@ -4,8 +4,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
-#include "core/Conexao.h"
-#include "core/SenhaDia.h"
+#include "core/configuracao/Conexao.h"
+#include "core/acesso/SenhaDia.h"
 #include "support/BancoTeste.h"
 
 using namespace tarimo;

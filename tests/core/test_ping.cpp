@@ -2,7 +2,7 @@
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
-#include "core/Conexao.h"
+#include "core/configuracao/Conexao.h"
 #include "support/BancoTeste.h"
 
 using namespace tarimo;

@@ -6,8 +6,8 @@
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 
-#include "core/Conexoes.h"
-#include "core/Estado.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
 #include "pos_check/AcoesCupom.h"
 #include "pos_check/Conferencia.h"
 #include "pos_check/LigacaoLoja.h"

@@ -4,8 +4,8 @@
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
 
-#include "core/Conexoes.h"
-#include "core/Estado.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
 #include "pos_check/Conferencia.h"
 #include "pos_check/LigacaoLoja.h"
 #include "support/BancoTeste.h"

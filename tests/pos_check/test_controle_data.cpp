@@ -10,9 +10,9 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
-#include "core/Conexoes.h"
-#include "core/Estado.h"
-#include "core/TrataErro.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "core/erros/TrataErro.h"
 #include "pos_check/ControleData.h"
 #include "pos_check/JanelaControleData.h"
 #include "support/BancoTeste.h"

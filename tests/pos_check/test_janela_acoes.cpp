@@ -9,9 +9,9 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 
-#include "core/Conexoes.h"
-#include "core/Estado.h"
-#include "core/Grade.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "core/interface/Grade.h"
 #include "pos_check/AcoesCupom.h"
 #include "pos_check/Conferencia.h"
 #include "pos_check/JanelaPdvMov.h"

@@ -5,8 +5,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
-#include "core/Conexoes.h"
-#include "core/Estado.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
 #include "pos_check/LigacaoLoja.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"

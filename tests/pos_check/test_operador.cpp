@@ -11,8 +11,8 @@
 #include <QSqlError>
 #include <gtest/gtest.h>
 
-#include "core/Conexoes.h"
-#include "core/Estado.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
 #include "pos_check/ConsolidacaoDigitada.h"
 #include "pos_check/JanelaConsolidacaoDigitada.h"
 #include "pos_check/JanelaPdvMov.h"

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Encerramento.h"
-#include "core/Estado.h"
+#include "core/erros/Encerramento.h"
+#include "core/configuracao/Estado.h"
 
 namespace tarimo::teste {
 

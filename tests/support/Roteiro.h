@@ -9,8 +9,8 @@
 #include <QString>
 #include <functional>
 
-#include "core/Dialogos.h"
-#include "core/TrataErro.h"
+#include "core/interface/Dialogos.h"
+#include "core/erros/TrataErro.h"
 
 namespace tarimo::teste {
 

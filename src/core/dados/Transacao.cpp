@@ -1,0 +1,109 @@
+#include "core/dados/Transacao.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <sql.h>
+#include <sqlext.h>
+
+#include "core/dados/Dialeto.h"
+
+namespace tarimo {
+
+namespace {
+
+SQLHDBC handleOdbc(const QSqlDatabase& conexao) {
+    if (!conexao.isValid() || !conexao.driver())
+        return nullptr;
+    const QVariant h = conexao.driver()->handle();
+    if (!h.isValid() || h.metaType() != QMetaType::fromType<void*>())
+        return nullptr;
+    return *static_cast<SQLHDBC const*>(h.constData());
+}
+
+bool executa(QSqlDatabase& conexao, const QString& sql, Falha* falha) {
+    if (sql.isEmpty())
+        return true;
+    QSqlQuery q(conexao);
+    if (q.exec(sql))
+        return true;
+    if (falha)
+        *falha = falhaDeSql(q, QStringLiteral("Transacao"));
+    return false;
+}
+
+} // namespace
+
+bool TransacaoAberta(const QSqlDatabase& conexao) {
+    if (!conexao.isOpen())
+        return false;
+    SQLHDBC hdbc = handleOdbc(conexao);
+    if (!hdbc)
+        return false;
+    SQLULEN valor = SQL_AUTOCOMMIT_ON;
+    if (!SQL_SUCCEEDED(SQLGetConnectAttr(hdbc, SQL_ATTR_AUTOCOMMIT, &valor, 0, nullptr)))
+        return false;
+    return valor == SQL_AUTOCOMMIT_OFF;
+}
+
+Transacao::Transacao(QSqlDatabase conexao) : conexao_(std::move(conexao)) {
+    if (!conexao_.isOpen()) {
+        falha_.codigo = CodigoFalha::Geral;
+        falha_.texto = QStringLiteral("Conexão fechada.");
+        falha_.origem = QStringLiteral("Transacao");
+        return;
+    }
+    ativa_ = conexao_.transaction();
+    if (!ativa_)
+        falha_ = falhaDeSql(conexao_, QStringLiteral("Transacao"));
+}
+
+Transacao::~Transacao() {
+    if (ativa_)
+        desfaz();
+}
+
+bool Transacao::confirma() {
+    if (!ativa_)
+        return false;
+    if (conexao_.commit()) {
+        ativa_ = false;
+        confirmada_ = true;
+        return true;
+    }
+    falha_ = falhaDeSql(conexao_, QStringLiteral("Transacao"));
+    desfaz();
+    return false;
+}
+
+bool Transacao::desfaz() {
+    if (!ativa_)
+        return false;
+    ativa_ = false;
+    if (conexao_.rollback())
+        return true;
+    if (falha_.vazia())
+        falha_ = falhaDeSql(conexao_, QStringLiteral("Transacao"));
+    // The driver keeps auto-commit off after a rollback it could not send, so
+    // every later statement would believe itself inside this transaction.
+    if (TransacaoAberta(conexao_))
+        conexao_.close();
+    return false;
+}
+
+bool Transacao::comPontoSalvamento(const std::function<bool()>& passo) {
+    const Dialeto& d = dialetoDe(conexao_);
+    if (!ativa_ || !d.falhaAbortaTransacao())
+        return passo();
+    const QString nome = QStringLiteral("tarimo_ps_%1").arg(++pontos_);
+    if (!executa(conexao_, d.criaPontoSalvamento(nome), &falha_))
+        return false;
+    if (passo()) {
+        executa(conexao_, d.liberaPontoSalvamento(nome), nullptr);
+        return true;
+    }
+    executa(conexao_, d.voltaPontoSalvamento(nome), nullptr);
+    return false;
+}
+
+} // namespace tarimo

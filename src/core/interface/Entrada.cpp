@@ -1,0 +1,311 @@
+#include "core/interface/Entrada.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+
+#include "core/interface/Dialogos.h"
+#include "core/interface/Mensagens.h"
+
+namespace tarimo {
+
+namespace {
+
+constexpr int Backspace = 8;
+constexpr int Enter = 13;
+
+class FiltroNumerico : public QObject {
+public:
+    FiltroNumerico(QObject* dono, bool soInteiro) : QObject(dono), soInteiro_(soInteiro) {}
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (evento->type() != QEvent::KeyPress)
+            return QObject::eventFilter(alvo, evento);
+        const auto* tecla = static_cast<QKeyEvent*>(evento);
+        const QString texto = tecla->text();
+        // only typed characters are filtered, as a key-press handler sees them;
+        // arrows, Delete, Tab and Enter carry no printable text
+        if (texto.isEmpty() || texto.at(0).unicode() < 32 || tecla->key() == Qt::Key_Backspace)
+            return false;
+        if (tecla->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false; // shortcuts (copy, paste...)
+        for (const QChar c : texto) {
+            int codigo = c.unicode();
+            FiltraTecla(codigo, soInteiro_);
+            if (codigo == 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool soInteiro_;
+};
+
+class FiltroSelecao : public QObject {
+public:
+    explicit FiltroSelecao(QLineEdit* caixa) : QObject(caixa) {}
+
+protected:
+    bool eventFilter(QObject* alvo, QEvent* evento) override {
+        if (evento->type() == QEvent::FocusIn) {
+            // after the focus-in, a mouse click would place the cursor and drop
+            // a selection made right now
+            QPointer<QLineEdit> caixa = qobject_cast<QLineEdit*>(alvo);
+            QTimer::singleShot(0, this, [caixa] {
+                if (caixa)
+                    SelecionaTexto(caixa);
+            });
+        }
+        return QObject::eventFilter(alvo, evento);
+    }
+};
+
+// Moves the focus as a Tab key press on the focused control would.
+void enviaTab(QWidget* janela) {
+    QWidget* foco = QApplication::focusWidget();
+    if (!foco || (janela && foco->window() != janela->window()))
+        foco = janela;
+    if (!foco)
+        return;
+    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(foco, &tab);
+    QKeyEvent solta(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"));
+    QApplication::sendEvent(foco, &solta);
+}
+
+bool digitosEm(const QString& texto, int inicio, int quantos, QList<int>& digitos) {
+    for (int i = inicio; i < inicio + quantos; ++i) {
+        if (i >= texto.size() || texto.at(i) < QLatin1Char('0') || texto.at(i) > QLatin1Char('9'))
+            return false;
+        digitos.append(texto.at(i).unicode() - '0');
+    }
+    return true;
+}
+
+// Modulus 11 check digit over the base digits with the given weights.
+int digitoVerificador(const QList<int>& base, const QList<int>& pesos) {
+    int soma = 0;
+    for (int i = 0; i < base.size(); ++i)
+        soma += base.at(i) * pesos.at(i);
+    const int resto = soma % 11;
+    return resto < 2 ? 0 : 11 - resto;
+}
+
+QString digitosVerificadores(QList<int> base, bool cnpj) {
+    QList<int> pesos1, pesos2;
+    if (cnpj) {
+        pesos1 = {5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+        pesos2 = {6, 5, 4, 3, 2, 9, 8, 7, 6, 5, 4, 3, 2};
+    } else {
+        pesos1 = {10, 9, 8, 7, 6, 5, 4, 3, 2};
+        pesos2 = {11, 10, 9, 8, 7, 6, 5, 4, 3, 2};
+    }
+    const int d1 = digitoVerificador(base, pesos1);
+    base.append(d1);
+    const int d2 = digitoVerificador(base, pesos2);
+    return QString::number(d1) + QString::number(d2);
+}
+
+const QString MsgCpfCnpjIncorreto = QStringLiteral("CGC ou CPF Incorreto, Por favor Verifique!");
+
+} // namespace
+
+void FiltraTecla(int& codigo, bool soInteiro) {
+    if (codigo == Backspace || (codigo >= '0' && codigo <= '9'))
+        return;
+    if (!soInteiro && (codigo == '.' || codigo == ','))
+        return;
+    codigo = 0;
+}
+
+void InstalaFiltraTecla(QWidget* caixa, bool soInteiro) {
+    if (caixa)
+        caixa->installEventFilter(new FiltroNumerico(caixa, soInteiro));
+}
+
+void SelecionaTexto(QLineEdit* caixa) {
+    if (caixa && !caixa->text().isEmpty())
+        caixa->setSelection(0, int(caixa->text().size()));
+}
+
+void InstalaSelecionaTexto(QLineEdit* caixa) {
+    if (caixa)
+        caixa->installEventFilter(new FiltroSelecao(caixa));
+}
+
+void DaFoco(QWidget* controle) {
+    if (controle && controle->isEnabled() && controle->isVisible())
+        controle->setFocus(Qt::TabFocusReason);
+}
+
+void EnterComoTab(int& codigo, QWidget* janela) {
+    if (codigo == Enter) {
+        codigo = 0;
+        if (janela)
+            enviaTab(janela);
+        return;
+    }
+    if (codigo > 0 && codigo <= 0xFFFF) {
+        const QString maiuscula = QString(QChar(codigo)).toUpper();
+        if (maiuscula.size() == 1)
+            codigo = maiuscula.at(0).unicode();
+    }
+}
+
+FiltroEnterComoTab::FiltroEnterComoTab(QWidget* janela) : QObject(janela), janela_(janela) {}
+
+bool FiltroEnterComoTab::eventFilter(QObject* alvo, QEvent* evento) {
+    if (evento->type() != QEvent::KeyPress || !alvo->isWidgetType())
+        return false;
+    auto* controle = static_cast<QWidget*>(alvo);
+    if (controle->window() != janela_)
+        return false;
+    auto* tecla = static_cast<QKeyEvent*>(evento);
+    const Qt::KeyboardModifiers mods = tecla->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
+
+    // a focused button keeps Enter: it presses the button, as a click would
+    if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && mods == Qt::NoModifier &&
+        !qobject_cast<QAbstractButton*>(controle)) {
+        int codigo = Enter;
+        EnterComoTab(codigo, janela_);
+        return true;
+    }
+
+    if (mods != Qt::NoModifier || tecla->text().isEmpty())
+        return false;
+    const QString texto = tecla->text();
+    const QString maiusculo = texto.toUpper();
+    if (maiusculo == texto)
+        return false;
+    // the key event's text cannot be changed: the control gets the same key
+    // with the upper-case text instead, and the original is swallowed
+    QKeyEvent novo(QEvent::KeyPress, tecla->key(), tecla->modifiers(), maiusculo, tecla->isAutoRepeat(),
+                   tecla->count());
+    QApplication::sendEvent(alvo, &novo);
+    return true;
+}
+
+FiltroEnterComoTab* InstalaEnterComoTab(QWidget* janela) {
+    if (!janela)
+        return nullptr;
+    // the window previews the keys of all its controls, like a key preview:
+    // an application filter sees every key before the control that has the
+    // focus, and it goes away with the window
+    auto* filtro = new FiltroEnterComoTab(janela);
+    qApp->installEventFilter(filtro);
+    return filtro;
+}
+
+void CentralizaForm(QWidget* janela) {
+    if (!janela || (janela->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        return;
+    QScreen* tela = janela->screen() ? janela->screen() : QGuiApplication::primaryScreen();
+    if (!tela)
+        return;
+    const QRect area = tela->geometry();
+    const QSize tamanho = janela->frameGeometry().size();
+    janela->move(area.x() + (area.width() - tamanho.width()) / 2, area.y() + (area.height() - tamanho.height()) / 2);
+}
+
+QString SoNumeros(const QString& texto) {
+    QString r;
+    for (const QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            r += c;
+    return r;
+}
+
+bool ValidaCpfCnpj(const QString& texto, bool silencioso) {
+    if (texto.isEmpty()) {
+        if (!silencioso)
+            MsgInconsistencia(MsgCpfCnpjIncorreto);
+        return false;
+    }
+    const bool cnpj = texto.size() == 16;
+    QList<int> base;
+    const bool digitos =
+        cnpj ? digitosEm(texto, 0, 8, base) && digitosEm(texto, 9, 4, base) : digitosEm(texto, 0, 9, base);
+    if (!digitos) {
+        if (!silencioso) {
+            dialogos().mensagem(QString(), QStringLiteral("Tipos incompatíveis"), Icone::Nenhum);
+            MsgInconsistencia(QStringLiteral("Número incorreto de caracteres!"));
+        }
+        return false;
+    }
+    if (digitosVerificadores(base, cnpj) == texto.right(2))
+        return true;
+    if (!silencioso)
+        MsgInconsistencia(MsgCpfCnpjIncorreto);
+    return false;
+}
+
+bool FormataCpfCnpj(QString& texto, bool empresa) {
+    const QString mascaraZero = empresa ? QStringLiteral("00000000/0000-00") : QStringLiteral("000000000-00");
+    if (texto.isEmpty()) {
+        texto = mascaraZero;
+        return false;
+    }
+    const QString d = SoNumeros(texto);
+    QString formatado;
+    if (d.size() == 11)
+        formatado = d.left(9) + QLatin1Char('-') + d.right(2);
+    else if (d.size() == 14)
+        formatado = d.left(8) + QLatin1Char('/') + d.mid(8, 4) + QLatin1Char('-') + d.right(2);
+    else
+        return false;
+    if (formatado == QStringLiteral("000000000-00") || formatado == QStringLiteral("00000000/0000-00"))
+        return false;
+    return ValidaCpfCnpj(formatado, false);
+}
+
+QString NomeProprio(const QString& texto) {
+    static const QStringList particulas = {QStringLiteral("de"),  QStringLiteral("da"),  QStringLiteral("do"),
+                                           QStringLiteral("das"), QStringLiteral("dos"), QStringLiteral("a"),
+                                           QStringLiteral("e"),   QStringLiteral("para")};
+    QStringList palavras = texto.toLower().split(QLatin1Char(' '));
+    for (QString& p : palavras)
+        if (!p.isEmpty() && !particulas.contains(p))
+            p[0] = p.at(0).toUpper();
+    return palavras.join(QLatin1Char(' ')).trimmed();
+}
+
+QString FormataTelefone(const QString& digitos) {
+    const auto tamanho = digitos.size();
+    if (tamanho <= 8) {
+        MsgInformacao(QStringLiteral("Formato de número de telefone inválido! Favor inserir novamente."));
+        return QStringLiteral("(  )     -    ");
+    }
+    if (tamanho > 11)
+        return {};
+    // mobile numbers carry nine digits after the area code
+    if (tamanho == 11)
+        return QStringLiteral("(%1) %2-%3").arg(digitos.left(2), digitos.mid(2, 5), digitos.right(4));
+    const QString dez = tamanho == 9 ? digitos.left(2) + QLatin1Char('0') + digitos.right(7) : digitos;
+    return QStringLiteral("(%1) %2-%3").arg(dez.left(2), dez.mid(2, 4), dez.right(4));
+}
+
+void MarcaLista(QListWidget* lista, bool marcar) {
+    if (!lista)
+        return;
+    for (int i = 0; i < lista->count(); ++i)
+        lista->item(i)->setSelected(marcar);
+}
+
+void SelecaoUnica(QListWidget* lista, int indiceClicado) {
+    if (!lista || indiceClicado < 0 || indiceClicado >= lista->count())
+        return;
+    const qlonglong dado = lista->item(indiceClicado)->data(Qt::UserRole).toLongLong();
+    for (QListWidgetItem* item : lista->selectedItems())
+        if (item->data(Qt::UserRole).toLongLong() != dado)
+            item->setSelected(false);
+}
+
+} // namespace tarimo
