@@ -4,6 +4,10 @@ set -euo pipefail
 cd "$(dirname "$0")"
 
 scripts/install-deps
+# A compiler cache, where the machine has one, makes rebuilds of a fresh clone cheap.
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 export QT_QPA_PLATFORM=offscreen
