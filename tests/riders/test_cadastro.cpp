@@ -9,6 +9,7 @@
 #include "core/configuracao/Estado.h"
 #include "riders/Entregas.h"
 #include "riders/Motoqueiros.h"
+#include "riders/Orcamentos.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 
@@ -269,4 +270,23 @@ TEST_F(MotoqueirosBanco, VersaoDoModulo) {
                             " where tp_soft = 6 and cd_filial = 2")
                   .trimmed(),
               "1|1.0.1|0");
+}
+
+TEST_F(SaidasLoja, OrcamentosEmAberto) {
+    loja.executa("delete from est_orc;"
+                 "insert into est_orc (cd_emp, cd_filial, cd_orc, dt_emi, hr_emi, vlr_tot, nm_cli, ender_entg,"
+                 " bairro_entg, sts_orc, tp_orc_entg) values"
+                 " (1, 2, 7, '2026-11-02', '2026-11-02 14:03:09', 1234.5, 'ANA ', ' RUA A ', ' CENTRO ', 0, 1),"
+                 " (1, 2, 8, '2026-11-01', '2026-11-01 09:00:00', 10, 'BIA', 'RUA B', 'SUL', 0, 0),"
+                 " (1, 2, 9, '2026-11-01', '2026-11-01 09:00:00', 10, 'CAIO', 'RUA C', 'SUL', 1, 1),"
+                 " (1, 3, 10, '2026-11-01', '2026-11-01 09:00:00', 10, 'DANI', 'RUA D', 'SUL', 0, 1),"
+                 " (1, 2, 11, '2026-12-01', '2026-12-01 09:00:00', 10, 'EVA', 'RUA E', 'SUL', 0, 1)");
+    ASSERT_TRUE(ConectaLojaEntrega(2));
+    ResultadoOrcamentos r = ConsultaOrcamentos(2, QDate(2026, 11, 1), QDate(2026, 11, 30), true);
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(r.linhas.size(), 1);
+    EXPECT_EQ(r.linhas[0], (QStringList{"000007", "02/11/2026", "14:03:09", "1.234,50", "ANA", "RUA A  CENTRO"}));
+    r = ConsultaOrcamentos(2, QDate(2026, 11, 1), QDate(2026, 11, 30), false);
+    ASSERT_EQ(r.linhas.size(), 2);
+    EXPECT_EQ(r.linhas[0][0], "000008"); // by issue date
 }
