@@ -154,8 +154,8 @@ JanelaConsultaSaida::JanelaConsultaSaida(QWidget* pai) : QWidget(pai) {
 }
 
 void JanelaConsultaSaida::carrega() {
-    conexaoCentral().close();
-    AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"));
+    if (!conexaoCentral().isOpen())
+        AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"));
     lstFilial_->clear();
     lstMotoq_->clear();
     chkComRet_->setChecked(true);
