@@ -60,13 +60,13 @@ public:
     }
 };
 
-const QString Uso = QStringLiteral(
-    "Uso:\n"
-    "  tarimo-saidas-motoqueiros --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--motoqueiro N]...\n"
-    "                            [--incluir-abertas] [--formato csv|texto]\n"
-    "Lista as saídas dos motoqueiros pela data da venda, com a comissão de cada entrega, o total de\n"
-    "cada motoqueiro em cada filial e o total geral. Sem --filial ou --motoqueiro, lista todos.\n"
-    "Saída: 0 quando listou saídas, 1 quando nenhuma atendeu aos critérios, 2 em caso de erro.");
+const QString Uso =
+    QStringLiteral("Uso:\n"
+                   "  tarimo-saidas-motoqueiros --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--motoqueiro N]...\n"
+                   "                            [--incluir-abertas] [--formato csv|texto]\n"
+                   "Lista as saídas dos motoqueiros pela data da venda, com a comissão de cada entrega, o total de\n"
+                   "cada motoqueiro em cada filial e o total geral. Sem --filial ou --motoqueiro, lista todos.\n"
+                   "Saída: 0 quando listou saídas, 1 quando nenhuma atendeu aos critérios, 2 em caso de erro.");
 
 QDate leData(const QString& texto) {
     static const QRegularExpression mascara(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));

@@ -16,7 +16,9 @@ qint32 FilialDefault() {
     return ok && filial > 0 && filial <= 32767 ? filial : 0;
 }
 
-QString VersaoMotoqueiros() { return versaoTexto(); }
+QString VersaoMotoqueiros() {
+    return versaoTexto();
+}
 
 QLineEdit* CriaCaixaData(const QString& nome) {
     auto* caixa = new QLineEdit;

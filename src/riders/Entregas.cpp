@@ -27,11 +27,15 @@ QString marcadores(qsizetype n) {
     return m.join(QLatin1Char(','));
 }
 
-QDateTime momentoLido(const QVariant& v) { return v.isNull() ? QDateTime() : v.toDateTime(); }
+QDateTime momentoLido(const QVariant& v) {
+    return v.isNull() ? QDateTime() : v.toDateTime();
+}
 
 } // namespace
 
-QString RelogioServidorSql() { return sqlServer() ? QStringLiteral("GETDATE()") : QStringLiteral("LOCALTIMESTAMP"); }
+QString RelogioServidorSql() {
+    return sqlServer() ? QStringLiteral("GETDATE()") : QStringLiteral("LOCALTIMESTAMP");
+}
 
 QDateTime MomentoServidor() {
     ResultadoSql r;
@@ -44,9 +48,9 @@ QDateTime MomentoServidor() {
 bool GravaVersao(qint32 filial, const QString& versao) {
     ResultadoSql r;
     const QString condicao = QStringLiteral("CD_EMP = 1 AND CD_FILIAL = ? AND TP_SOFT = ?");
-    const bool existe = Executa_Select(r, QStringLiteral("PDV_VERSAO"), QStringLiteral("VERSAO"), condicao, QString(),
-                                       false, false, QString(), false, ConexaoEscolhaCentral,
-                                       {filial, TipoSoftMotoqueiros});
+    const bool existe =
+        Executa_Select(r, QStringLiteral("PDV_VERSAO"), QStringLiteral("VERSAO"), condicao, QString(), false, false,
+                       QString(), false, ConexaoEscolhaCentral, {filial, TipoSoftMotoqueiros});
     if (!r.executado())
         return false;
     if (existe) {
@@ -85,10 +89,10 @@ bool ConectaLojaEntrega(qint32 filial) {
 
 std::optional<VendaLoja> BuscaVendaLoja(qint32 filial, qint32 cdCx, qint32 nrEcf, const QDate& data, bool* ok) {
     ResultadoSql r;
-    const bool achou = Executa_Select(
-        r, QStringLiteral("PDV_VD"), QStringLiteral("DT_VD, HR_VD, NR_ORC, VLR_LIQ_VD"),
-        QStringLiteral("CD_FILIAL = ? AND CD_CX = ? AND NR_ECF = ? AND DT_VD = ?"), QString(), false, false, QString(),
-        false, ConexaoEscolhaLoja, {filial, cdCx, nrEcf, data});
+    const bool achou =
+        Executa_Select(r, QStringLiteral("PDV_VD"), QStringLiteral("DT_VD, HR_VD, NR_ORC, VLR_LIQ_VD"),
+                       QStringLiteral("CD_FILIAL = ? AND CD_CX = ? AND NR_ECF = ? AND DT_VD = ?"), QString(), false,
+                       false, QString(), false, ConexaoEscolhaLoja, {filial, cdCx, nrEcf, data});
     if (ok)
         *ok = r.executado();
     if (!achou)
@@ -133,8 +137,8 @@ RespostaSaida RegistraSaida(const PedidoSaida& p, const QString& versao) {
     }
     ResultadoSql r;
     const bool caixa = Executa_Select(r, QStringLiteral("PDV_CX"), QStringLiteral("CD_CX"),
-                                      QStringLiteral("CD_FILIAL = ? AND CD_CX = ?"), QString(), false, false,
-                                      QString(), false, ConexaoEscolhaLoja, {p.filial, p.cdCx});
+                                      QStringLiteral("CD_FILIAL = ? AND CD_CX = ?"), QString(), false, false, QString(),
+                                      false, ConexaoEscolhaLoja, {p.filial, p.cdCx});
     if (!r.executado())
         return resposta;
     if (!caixa) {
@@ -159,19 +163,19 @@ RespostaSaida RegistraSaida(const PedidoSaida& p, const QString& versao) {
         resposta.resultado = ResultadoSaida::NaoConfirmada;
         return resposta;
     }
-    const bool cadastrada = Executa_Select(
-        r, QStringLiteral("EST_MOV_MOTOQ"), QStringLiteral("DT_SAIDA, DT_RETORNO"),
-        QStringLiteral("CD_FILIAL = ? AND CD_CX = ? AND NR_ECF = ? AND DT_VD = ?"), QString(), false, false,
-        QString(), false, ConexaoEscolhaCentral, {p.filial, p.cdCx, p.nrEcf, deNovo->dtVd});
+    const bool cadastrada =
+        Executa_Select(r, QStringLiteral("EST_MOV_MOTOQ"), QStringLiteral("DT_SAIDA, DT_RETORNO"),
+                       QStringLiteral("CD_FILIAL = ? AND CD_CX = ? AND NR_ECF = ? AND DT_VD = ?"), QString(), false,
+                       false, QString(), false, ConexaoEscolhaCentral, {p.filial, p.cdCx, p.nrEcf, deNovo->dtVd});
     if (!r.executado())
         return resposta;
     if (cadastrada) {
         r.first();
         MsgInformacao(QStringLiteral("Venda com entrega cadastrada."));
-        resposta.informacao = r.isNull(1) ? QStringLiteral("Data Saída: ") +
-                                                r.value(0).toDateTime().toString(QStringLiteral("dd/MM/yyyy"))
-                                          : QStringLiteral("Data Retorno: ") +
-                                                r.value(1).toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
+        resposta.informacao =
+            r.isNull(1)
+                ? QStringLiteral("Data Saída: ") + r.value(0).toDateTime().toString(QStringLiteral("dd/MM/yyyy"))
+                : QStringLiteral("Data Retorno: ") + r.value(1).toDateTime().toString(QStringLiteral("dd/MM/yyyy"));
         resposta.resultado = ResultadoSaida::JaCadastrada;
         return resposta;
     }
@@ -198,14 +202,14 @@ RespostaSaida RegistraSaida(const PedidoSaida& p, const QString& versao) {
     Transacao t(conexaoCentral());
     if (!t.iniciada())
         return resposta;
-    const bool gravou = Executa_Insert(
-        QStringLiteral("EST_MOV_MOTOQ"),
-        {QStringLiteral("CD_MOV"), QStringLiteral("CD_MOT"), QStringLiteral("CD_CX"), QStringLiteral("NR_ECF"),
-         QStringLiteral("DT_HR_VENDA"), QStringLiteral("DT_ORC"), QStringLiteral("CD_FILIAL"),
-         QStringLiteral("VERSAO_APLIC"), QStringLiteral("VLR_LIQ_VD"), QStringLiteral("NR_ORC"),
-         QStringLiteral("DT_VD")},
-        {cdMov, p.cdMot, p.cdCx, p.nrEcf, deNovo->momento, dtOrc.isNull() ? ValorSql() : ValorSql(dtOrc), p.filial,
-         versao, deNovo->vlrLiqVd.paraSql(), deNovo->nrOrc, deNovo->dtVd});
+    const bool gravou =
+        Executa_Insert(QStringLiteral("EST_MOV_MOTOQ"),
+                       {QStringLiteral("CD_MOV"), QStringLiteral("CD_MOT"), QStringLiteral("CD_CX"),
+                        QStringLiteral("NR_ECF"), QStringLiteral("DT_HR_VENDA"), QStringLiteral("DT_ORC"),
+                        QStringLiteral("CD_FILIAL"), QStringLiteral("VERSAO_APLIC"), QStringLiteral("VLR_LIQ_VD"),
+                        QStringLiteral("NR_ORC"), QStringLiteral("DT_VD")},
+                       {cdMov, p.cdMot, p.cdCx, p.nrEcf, deNovo->momento, dtOrc.isNull() ? ValorSql() : ValorSql(dtOrc),
+                        p.filial, versao, deNovo->vlrLiqVd.paraSql(), deNovo->nrOrc, deNovo->dtVd});
     if (!gravou || !t.confirma())
         return resposta;
     MsgInformacao(QStringLiteral("Registro gravado com sucesso."));

@@ -143,7 +143,8 @@ JanelaConsultaSaida::JanelaConsultaSaida(QWidget* pai) : QWidget(pai) {
         dialogos().copiaTexto(TextoGrid(*grade_));
         MsgInformacao(QStringLiteral("Os dados foram copiados para memória ! Você já pode descarregar no Excel !"));
     });
-    connect(grade_, &QAbstractItemView::clicked, this, [this](const QModelIndex&) { clicaLinha(grade_->linhaCorrente()); });
+    connect(grade_, &QAbstractItemView::clicked, this,
+            [this](const QModelIndex&) { clicaLinha(grade_->linhaCorrente()); });
     connect(grade_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
         const int linha = grade_->linhaEm(p);
         if (linha > 0) {
@@ -161,8 +162,8 @@ void JanelaConsultaSaida::carrega() {
     chkComRet_->setChecked(true);
     CarregaLista(lstFilial_, QStringLiteral("PRC_FILIAL"), QStringLiteral("NM_FANT"), QStringLiteral("CD_FILIAL"),
                  QStringLiteral("CD_EMP = 1"), QStringLiteral("NM_FANT"), false, true);
-    CarregaLista(lstMotoq_, QStringLiteral("GLB_MOTOQ"), QStringLiteral("NM_MOT"), QStringLiteral("CD_MOT"),
-                 QString(), QStringLiteral("NM_MOT"), false, true);
+    CarregaLista(lstMotoq_, QStringLiteral("GLB_MOTOQ"), QStringLiteral("NM_MOT"), QStringLiteral("CD_MOT"), QString(),
+                 QStringLiteral("NM_MOT"), false, true);
     Limpar();
 }
 
@@ -254,9 +255,10 @@ void JanelaConsultaSaida::clicaLinha(int linha) {
     if (linha < 1)
         return;
     if (linhaTotal(linha)) {
-        lblInfo_->setText(QStringLiteral("Entregas em tempo menor que 30 minutos = ") + grade_->texto(linha, 8).right(3) +
-                          QStringLiteral(",   Maior que 30 minutos = ") + grade_->texto(linha, 9).right(3) +
-                          QStringLiteral(",   Total de entregas = ") + grade_->texto(linha, 7));
+        lblInfo_->setText(QStringLiteral("Entregas em tempo menor que 30 minutos = ") +
+                          grade_->texto(linha, 8).right(3) + QStringLiteral(",   Maior que 30 minutos = ") +
+                          grade_->texto(linha, 9).right(3) + QStringLiteral(",   Total de entregas = ") +
+                          grade_->texto(linha, 7));
     } else if (!grade_->texto(linha, 3).trimmed().isEmpty() && !grade_->texto(linha, 1).isEmpty()) {
         lblInfo_->setText(QStringLiteral("Endereço: ") + grade_->texto(linha, 1));
     }

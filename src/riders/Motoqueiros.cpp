@@ -40,9 +40,9 @@ qint32 GravaMotoqueiro(qint32 cdMot, const QString& nome, const QList<LinhaComis
     if (!t.iniciada())
         return 0;
     ResultadoSql r;
-    const bool existe = Executa_Select(r, QStringLiteral("GLB_MOTOQ"), QStringLiteral("CD_MOT"),
-                                       QStringLiteral("CD_MOT = ?"), QString(), false, false, QString(), false,
-                                       ConexaoEscolhaCentral, {cdMot});
+    const bool existe =
+        Executa_Select(r, QStringLiteral("GLB_MOTOQ"), QStringLiteral("CD_MOT"), QStringLiteral("CD_MOT = ?"),
+                       QString(), false, false, QString(), false, ConexaoEscolhaCentral, {cdMot});
     if (!r.executado())
         return 0;
     if (existe) {

@@ -14,15 +14,23 @@ QString FormataDuracao(qint64 segundos) {
     const bool negativo = segundos < 0;
     const qint64 s = negativo ? -segundos : segundos;
     const QChar zero = QLatin1Char('0');
-    return (negativo ? QStringLiteral("-") : QString()) +
-           QStringLiteral("%1:%2:%3").arg(s / 3600, 2, 10, zero).arg((s % 3600) / 60, 2, 10, zero).arg(s % 60, 2, 10, zero);
+    return (negativo ? QStringLiteral("-") : QString()) + QStringLiteral("%1:%2:%3")
+                                                              .arg(s / 3600, 2, 10, zero)
+                                                              .arg((s % 3600) / 60, 2, 10, zero)
+                                                              .arg(s % 60, 2, 10, zero);
 }
 
 namespace {
 
-QString data(const QDateTime& m) { return m.isValid() ? m.toString(QStringLiteral("dd/MM/yyyy")) : QString(); }
-QString hora(const QDateTime& m) { return m.isValid() ? m.toString(QStringLiteral("HH:mm:ss")) : QString(); }
-QString tres(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
+QString data(const QDateTime& m) {
+    return m.isValid() ? m.toString(QStringLiteral("dd/MM/yyyy")) : QString();
+}
+QString hora(const QDateTime& m) {
+    return m.isValid() ? m.toString(QStringLiteral("HH:mm:ss")) : QString();
+}
+QString tres(int n) {
+    return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+}
 
 struct Totais {
     Dinheiro comissao, venda;

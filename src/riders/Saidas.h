@@ -35,8 +35,8 @@ struct RegistroSaida {
     QString nmMot;
     QString nmFant;
     QString enderEntg;
-    QDate dtEmiOrc;      // null without a quote
-    QDateTime hrEmiOrc;  // only its time of day is used
+    QDate dtEmiOrc;     // null without a quote
+    QDateTime hrEmiOrc; // only its time of day is used
     qint32 nrEcf = 0;
     qint32 cdCx = 0;
     qint32 cdMov = 0;
@@ -57,16 +57,16 @@ struct LinhaSaida {
 QList<LinhaSaida> MontaLinhasSaidas(const QList<RegistroSaida>& registros);
 
 struct FiltroSaidas {
-    QDate de, ate;               // sale dates, both included
-    QList<qint32> filiais;       // empty: every branch
-    QList<qint32> motoqueiros;   // empty: every rider
+    QDate de, ate;                 // sale dates, both included
+    QList<qint32> filiais;         // empty: every branch
+    QList<qint32> motoqueiros;     // empty: every rider
     bool somenteComRetorno = true; // leaves out pending and still open departures
 };
 
 struct ResultadoSaidas {
-    bool ok = false;             // false: the select failed (already reported)
+    bool ok = false; // false: the select failed (already reported)
     QList<RegistroSaida> registros;
-    QList<LinhaSaida> linhas;    // empty when no row was read
+    QList<LinhaSaida> linhas; // empty when no row was read
 };
 
 // Runs the select on the central connection without a time limit.

@@ -27,19 +27,21 @@ protected:
         estado().cdEmp = 1;
         estado().cdFilial = 2;
         central.abre(NomeConexaoCentral);
-        central.executa("insert into prc_filial (cd_emp, cd_filial, nm_fant) values (1, 2, 'LOJA DOIS');"
-                        "insert into glb_motoq (cd_mot, nm_mot) values (1, 'ANA');"
-                        "insert into glb_motoq_comis values (1, 1, '00:10', 1), (1, 2, '00:20', 2), (1, 3, '00:30', 3)");
+        central.executa(
+            "insert into prc_filial (cd_emp, cd_filial, nm_fant) values (1, 2, 'LOJA DOIS');"
+            "insert into glb_motoq (cd_mot, nm_mot) values (1, 'ANA');"
+            "insert into glb_motoq_comis values (1, 1, '00:10', 1), (1, 2, '00:20', 2), (1, 3, '00:30', 3)");
     }
     void TearDown() override {
         conexaoLoja().close();
         conexaoCentral().close();
     }
     QString comissoes(int cdMot) const {
-        return central.valor(QStringLiteral("select coalesce(string_agg(cd_ctr || '=' || to_char(tempo_entg, "
-                                            "'HH24:MI') || '/' || vlr_comis, ' ' order by cd_ctr), '') "
-                                            "from glb_motoq_comis where cd_mot = %1")
-                                 .arg(cdMot))
+        return central
+            .valor(QStringLiteral("select coalesce(string_agg(cd_ctr || '=' || to_char(tempo_entg, "
+                                  "'HH24:MI') || '/' || vlr_comis, ' ' order by cd_ctr), '') "
+                                  "from glb_motoq_comis where cd_mot = %1")
+                       .arg(cdMot))
             .trimmed();
     }
 };
@@ -81,10 +83,10 @@ TEST_F(MotoqueirosBanco, NovoCodigoEEdicaoTrocandoAsComissoes) {
 TEST_F(MotoqueirosBanco, InsercaoQueFalhaDesfazTudo) {
     roteiroErro().escolhas << "CANCELAR";
     // 14 integer digits do not fit the column: the second line fails
-    EXPECT_EQ(GravaMotoqueiro(1, "OUTRO NOME",
-                              {{QTime(0, 5), Dinheiro::deCentavos(100)},
-                               {QTime(0, 6), Dinheiro::deInteiro(99999999999999)}}),
-              0);
+    EXPECT_EQ(
+        GravaMotoqueiro(1, "OUTRO NOME",
+                        {{QTime(0, 5), Dinheiro::deCentavos(100)}, {QTime(0, 6), Dinheiro::deInteiro(99999999999999)}}),
+        0);
     EXPECT_EQ(roteiroErro().mostradas.size(), 1);
     EXPECT_EQ(central.valor("select nm_mot from glb_motoq where cd_mot = 1").trimmed(), "ANA");
     EXPECT_EQ(comissoes(1), "1=00:10/1.00 2=00:20/2.00 3=00:30/3.00");
@@ -136,8 +138,9 @@ protected:
             loja.valor(QStringLiteral("select dt_vd from pdv_vd where nr_ecf = %1").arg(ecf)).trimmed(), Qt::ISODate);
     }
     RespostaSaida registra(int ecf, int caixa = 1) {
-        return RegistraSaida(PedidoSaida{2, 1, caixa, ecf, diaVenda(ecf).isValid() ? diaVenda(ecf) : QDate::currentDate()},
-                             QStringLiteral("1.0.0"));
+        return RegistraSaida(
+            PedidoSaida{2, 1, caixa, ecf, diaVenda(ecf).isValid() ? diaVenda(ecf) : QDate::currentDate()},
+            QStringLiteral("1.0.0"));
     }
     int linhas() const { return central.valor("select count(*) from est_mov_motoq").trimmed().toInt(); }
 };
@@ -171,10 +174,11 @@ TEST_F(SaidasLoja, GravaComADataDaVendaEOValorExatoEDepoisMostraAsDatas) {
     ASSERT_EQ(r.resultado, ResultadoSaida::Gravada) << roteiro().textos().join("|").toStdString();
     EXPECT_EQ(roteiro().ultimoTexto(), "Registro gravado com sucesso.");
     EXPECT_EQ(r.venda->vlrLiqVd.centavos(), 123456);
-    EXPECT_EQ(central.valor("select cd_mov || '|' || cd_mot || '|' || dt_vd || '|' || vlr_liq_vd || '|' || nr_orc"
-                            " || '|' || dt_orc || '|' || versao_aplic || '|' || (dt_saida is not null) || '|' ||"
-                            " (dt_retorno is null) || '|' || (dt_hr_venda = (dt_vd + dt_hr_venda::time))"
-                            " from est_mov_motoq")
+    EXPECT_EQ(central
+                  .valor("select cd_mov || '|' || cd_mot || '|' || dt_vd || '|' || vlr_liq_vd || '|' || nr_orc"
+                         " || '|' || dt_orc || '|' || versao_aplic || '|' || (dt_saida is not null) || '|' ||"
+                         " (dt_retorno is null) || '|' || (dt_hr_venda = (dt_vd + dt_hr_venda::time))"
+                         " from est_mov_motoq")
                   .trimmed(),
               QStringLiteral("1|1|%1|1234.56|55|2026-01-10 08:07:06|1.0.0|true|true|true")
                   .arg(diaVenda(10).toString(Qt::ISODate)));
@@ -249,8 +253,9 @@ TEST_F(MotoqueirosBanco, RetornosJuntosSoDasAbertasEExclusao) {
     EXPECT_EQ(abertas[0].cdMov, 1);
 
     EXPECT_EQ(GravaRetornos(2, {1, 2, 4}, "1.0.0"), 2);
-    EXPECT_EQ(central.valor("select string_agg(cd_filial || '/' || cd_mov || '=' || (dt_retorno is not null)"
-                            " || coalesce(versao_aplic, '-'), ' ' order by cd_filial, cd_mov) from est_mov_motoq")
+    EXPECT_EQ(central
+                  .valor("select string_agg(cd_filial || '/' || cd_mov || '=' || (dt_retorno is not null)"
+                         " || coalesce(versao_aplic, '-'), ' ' order by cd_filial, cd_mov) from est_mov_motoq")
                   .trimmed(),
               "2/1=true1.0.0 2/2=true1.0.0 2/3=false- 2/4=true- 3/1=false-");
     EXPECT_EQ(central.valor("select dt_retorno from est_mov_motoq where cd_mov = 4 and cd_filial = 2").trimmed(),
@@ -266,8 +271,9 @@ TEST_F(MotoqueirosBanco, VersaoDoModulo) {
     EXPECT_TRUE(GravaVersao(2, "1.0.0"));
     EXPECT_TRUE(GravaVersao(2, "1.0.0"));
     EXPECT_TRUE(GravaVersao(2, "1.0.1"));
-    EXPECT_EQ(central.valor("select count(*) || '|' || max(versao) || '|' || max(cd_cx) from pdv_versao"
-                            " where tp_soft = 6 and cd_filial = 2")
+    EXPECT_EQ(central
+                  .valor("select count(*) || '|' || max(versao) || '|' || max(cd_cx) from pdv_versao"
+                         " where tp_soft = 6 and cd_filial = 2")
                   .trimmed(),
               "1|1.0.1|0");
 }

@@ -51,8 +51,8 @@ protected:
         QProcess p;
         p.start(QStringLiteral(TARIMO_BIN_DIR "/tarimo-saidas-motoqueiros"), argumentos);
         EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
-                QString::fromUtf8(p.readAllStandardError())};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
     }
 };
 
@@ -77,8 +77,8 @@ TEST_F(SaidasCli, CsvComTotais) {
 }
 
 TEST_F(SaidasCli, FiltrosTextoENenhumaSaida) {
-    Execucao e = roda({"--de", "01/11/2026", "--ate", "30/11/2026", "--filial", "2", "--motoqueiro", "1",
-                       "--incluir-abertas"});
+    Execucao e =
+        roda({"--de", "01/11/2026", "--ate", "30/11/2026", "--filial", "2", "--motoqueiro", "1", "--incluir-abertas"});
     ASSERT_EQ(e.codigo, 0) << e.erro.toStdString();
     EXPECT_TRUE(e.saida.contains("Sim")) << e.saida.toStdString();
     EXPECT_FALSE(e.saida.contains("Bruno"));

@@ -14,6 +14,7 @@
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
 #include "core/interface/Grade.h"
+#include "riders/JanelaConsultaOrc.h"
 #include "riders/JanelaConsultaSaida.h"
 #include "riders/JanelaGlbMotoq.h"
 #include "riders/JanelaMotoqEntreg.h"
@@ -103,14 +104,14 @@ TEST_F(JanelasMotoqueiros, MovMotoqMarcaNoPrazoEGravaRetornos) {
     EXPECT_FALSE(janela.marcada(3));
     EXPECT_EQ(grade->texto(1, 3), MarcaFeita);
     EXPECT_EQ(grade->texto(3, 3), MarcaVazia);
-    EXPECT_TRUE(roteiro().textos().contains(
-        "Prazo para fechamento maior que 72 horas. Saída não poderá ser fechada."));
+    EXPECT_TRUE(roteiro().textos().contains("Prazo para fechamento maior que 72 horas. Saída não poderá ser fechada."));
 
     roteiro().respostas << true;
     gravar->click();
     EXPECT_EQ(roteiro().ultimoTexto(), "Registro gravado com sucesso.");
-    EXPECT_EQ(central.valor("select string_agg(cd_mov::text, ',' order by cd_mov) from est_mov_motoq"
-                            " where cd_filial = 2 and dt_retorno is null")
+    EXPECT_EQ(central
+                  .valor("select string_agg(cd_mov::text, ',' order by cd_mov) from est_mov_motoq"
+                         " where cd_filial = 2 and dt_retorno is null")
                   .trimmed(),
               "2,3");
     EXPECT_EQ(grade->linhas(), 2); // cleared
@@ -152,8 +153,9 @@ TEST_F(JanelasMotoqueiros, GlbMotoqCarregaCincoLinhasERecusaCelulas) {
 
     roteiro().respostas << true;
     controle<QPushButton>(janela, "CMD_GRAVA")->click();
-    EXPECT_EQ(central.valor("select string_agg(to_char(tempo_entg, 'HH24:MI') || '=' || vlr_comis, ' '"
-                            " order by cd_ctr) from glb_motoq_comis where cd_mot = 1")
+    EXPECT_EQ(central
+                  .valor("select string_agg(to_char(tempo_entg, 'HH24:MI') || '=' || vlr_comis, ' '"
+                         " order by cd_ctr) from glb_motoq_comis where cd_mot = 1")
                   .trimmed(),
               "09:05=1234.50 00:30=3.00 00:40=4.00 00:50=5.00");
     EXPECT_EQ(controle<QLineEdit>(janela, "TXT_COD")->text(), "0000");
@@ -233,4 +235,24 @@ TEST_F(JanelasMotoqueiros, EntregaValidaOsCampos) {
     controle<QLineEdit>(janela, "MSK_DT_SAI")->setText("31/02/2026");
     gravar->click();
     EXPECT_EQ(roteiro().ultimoTexto(), "Data da venda invalida.");
+}
+
+TEST_F(JanelasMotoqueiros, ConsultaOrcSemLigacaoComALojaAvisaETentaDeNovo) {
+    QFile ini(pasta.ini());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Outros Parametros]\nFilial Default=4\n");
+    ini.close();
+    JanelaConsultaOrc janela;
+    janela.carrega();
+    ASSERT_EQ(roteiro().mensagens.size(), 1);
+    EXPECT_TRUE(roteiro().mensagens[0].texto.contains("PDV_LJ04"));
+    EXPECT_TRUE(controle<QCheckBox>(janela, "CHK_ENTG")->isChecked());
+    EXPECT_FALSE(controle<QPushButton>(janela, "CMD_COPIAR")->isEnabled());
+    controle<QPushButton>(janela, "CMD_CONSULTAR")->click();
+    EXPECT_EQ(roteiro().ultimoTexto(), "Data inicial inválida!");
+    controle<QLineEdit>(janela, "MSK_DT_INICIAL")->setText("01/11/2026");
+    controle<QLineEdit>(janela, "MSK_DT_FINAL")->setText("30/11/2026");
+    controle<QPushButton>(janela, "CMD_CONSULTAR")->click();
+    EXPECT_EQ(roteiro().mensagens.size(), 3); // the link was tried again
+    EXPECT_TRUE(roteiro().ultimoTexto().contains("Nao foi possivel conectar na filial!"));
 }
