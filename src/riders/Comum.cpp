@@ -5,6 +5,9 @@
 
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Versao.h"
+#include "core/interface/Dialogos.h"
+#include "core/interface/Grade.h"
+#include "core/interface/Mensagens.h"
 
 namespace tarimo {
 
@@ -30,6 +33,22 @@ QLineEdit* CriaCaixaData(const QString& nome) {
 
 QDate DataDaCaixa(const QLineEdit* caixa) {
     return QDate::fromString(caixa->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+QString MarcadoresSql(qsizetype quantos) {
+    QStringList m;
+    for (qsizetype i = 0; i < quantos; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
+}
+
+QDateTime MomentoLido(const QVariant& valor) {
+    return valor.isNull() ? QDateTime() : valor.toDateTime();
+}
+
+void CopiaGradeParaPlanilha(Grade& grade) {
+    dialogos().copiaTexto(TextoGrid(grade));
+    MsgInformacao(QStringLiteral("Os dados foram copiados para memória ! Você já pode descarregar no Excel !"));
 }
 
 std::optional<qint32> CodigoMotoqueiro(const QString& texto) {

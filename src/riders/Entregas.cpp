@@ -10,6 +10,7 @@
 #include "core/dados/Transacao.h"
 #include "core/interface/Dialogos.h"
 #include "core/interface/Mensagens.h"
+#include "riders/Comum.h"
 
 namespace tarimo {
 
@@ -18,17 +19,6 @@ namespace {
 bool sqlServer() {
     const QString t = dialetoCentral().tipo().toUpper();
     return t.contains(QLatin1String("SQL SERVER")) || t.contains(QLatin1String("MSDE"));
-}
-
-QString marcadores(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
-
-QDateTime momentoLido(const QVariant& v) {
-    return v.isNull() ? QDateTime() : v.toDateTime();
 }
 
 } // namespace
@@ -42,7 +32,7 @@ QDateTime MomentoServidor() {
     if (!ExecutaConsulta(r, QStringLiteral("SELECT ") + RelogioServidorSql()))
         return {};
     r.first();
-    return momentoLido(r.value(0));
+    return MomentoLido(r.value(0));
 }
 
 bool GravaVersao(qint32 filial, const QString& versao) {
@@ -100,7 +90,7 @@ std::optional<VendaLoja> BuscaVendaLoja(qint32 filial, qint32 cdCx, qint32 nrEcf
     r.first();
     VendaLoja v;
     v.dtVd = r.value(0).toDate();
-    const QDateTime hora = momentoLido(r.value(1));
+    const QDateTime hora = MomentoLido(r.value(1));
     const QTime h = hora.isValid() ? hora.time() : QTime(0, 0);
     v.momento = QDateTime(v.dtVd, QTime(h.hour(), h.minute(), h.second()));
     v.nrOrc = r.isNull(2) ? 0 : r.value(2).toInt();
@@ -185,7 +175,7 @@ RespostaSaida RegistraSaida(const PedidoSaida& p, const QString& versao) {
                        QStringLiteral("CD_EMP = 1 AND CD_FILIAL = ? AND CD_ORC = ?"), QString(), false, false,
                        QString(), false, ConexaoEscolhaCentral, {p.filial, deNovo->nrOrc})) {
         r.first();
-        const QDateTime hora = momentoLido(r.value(1));
+        const QDateTime hora = MomentoLido(r.value(1));
         const QDate dia = r.isNull(0) ? hora.date() : r.value(0).toDate();
         if (dia.isValid())
             dtOrc = QDateTime(dia, hora.isValid() ? hora.time() : QTime(0, 0));
@@ -230,7 +220,7 @@ QList<SaidaAberta> SaidasAbertas(qint32 filial, qint32 cdMot, bool* ok) {
         *ok = r.executado();
     QList<SaidaAberta> lista;
     while (r.next())
-        lista << SaidaAberta{r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), momentoLido(r.value(3))};
+        lista << SaidaAberta{r.value(0).toInt(), r.value(1).toInt(), r.value(2).toInt(), MomentoLido(r.value(3))};
     return lista;
 }
 
@@ -244,7 +234,7 @@ int GravaRetornos(qint32 filial, const QList<qint32>& codigos, const QString& ve
     QVariantList parametros{filial};
     for (qint32 c : codigos)
         parametros << c;
-    const QString condicao = QStringLiteral("CD_FILIAL = ? AND CD_MOV IN (") + marcadores(codigos.size()) +
+    const QString condicao = QStringLiteral("CD_FILIAL = ? AND CD_MOV IN (") + MarcadoresSql(codigos.size()) +
                              QStringLiteral(") AND DT_RETORNO IS NULL");
     Transacao t(conexaoCentral());
     if (!t.iniciada())

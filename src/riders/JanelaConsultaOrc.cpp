@@ -83,10 +83,7 @@ JanelaConsultaOrc::JanelaConsultaOrc(QWidget* pai) : QWidget(pai) {
     InstalaEnterComoTab(this);
     connect(consultar, &QPushButton::clicked, this, &JanelaConsultaOrc::ConsultaOrcamentos);
     connect(limpar, &QPushButton::clicked, this, &JanelaConsultaOrc::Limpar);
-    connect(cmdCopiar_, &QPushButton::clicked, this, [this] {
-        dialogos().copiaTexto(TextoGrid(*grade_));
-        MsgInformacao(QStringLiteral("Os dados foram copiados para memória ! Você já pode descarregar no Excel !"));
-    });
+    connect(cmdCopiar_, &QPushButton::clicked, this, [this] { CopiaGradeParaPlanilha(*grade_); });
 }
 
 void JanelaConsultaOrc::carrega() {

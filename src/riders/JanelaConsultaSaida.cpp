@@ -139,10 +139,7 @@ JanelaConsultaSaida::JanelaConsultaSaida(QWidget* pai) : QWidget(pai) {
             ConsultaSaidas();
     });
     connect(limpar, &QPushButton::clicked, this, &JanelaConsultaSaida::Limpar);
-    connect(cmdCopiar_, &QPushButton::clicked, this, [this] {
-        dialogos().copiaTexto(TextoGrid(*grade_));
-        MsgInformacao(QStringLiteral("Os dados foram copiados para memória ! Você já pode descarregar no Excel !"));
-    });
+    connect(cmdCopiar_, &QPushButton::clicked, this, [this] { CopiaGradeParaPlanilha(*grade_); });
     connect(grade_, &QAbstractItemView::clicked, this,
             [this](const QModelIndex&) { clicaLinha(grade_->linhaCorrente()); });
     connect(grade_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {

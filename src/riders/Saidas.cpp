@@ -2,6 +2,7 @@
 
 #include "core/dados/Dados.h"
 #include "core/interface/Entrada.h"
+#include "riders/Comum.h"
 
 namespace tarimo {
 
@@ -126,21 +127,6 @@ QList<LinhaSaida> MontaLinhasSaidas(const QList<RegistroSaida>& registros) {
     return linhas;
 }
 
-namespace {
-
-QString marcadores(int n) {
-    QStringList m;
-    for (int i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
-
-QDateTime momento(const QVariant& v) {
-    return v.isNull() ? QDateTime() : v.toDateTime();
-}
-
-} // namespace
-
 ResultadoSaidas ConsultaSaidas(const FiltroSaidas& filtro) {
     QString sql = QStringLiteral(
         "SELECT M.CD_FILIAL, G.CD_MOT, G.NM_MOT, O.ENDER_ENTG, O.HR_EMI AS HR_EMI_ORC, O.DT_EMI, O.BAIRRO_ENTG, "
@@ -154,12 +140,12 @@ ResultadoSaidas ConsultaSaidas(const FiltroSaidas& filtro) {
         "WHERE M.DT_VD BETWEEN ? AND ?");
     QVariantList parametros{filtro.de, filtro.ate};
     if (!filtro.motoqueiros.isEmpty()) {
-        sql += QStringLiteral(" AND M.CD_MOT IN (") + marcadores(int(filtro.motoqueiros.size())) + QLatin1Char(')');
+        sql += QStringLiteral(" AND M.CD_MOT IN (") + MarcadoresSql(filtro.motoqueiros.size()) + QLatin1Char(')');
         for (qint32 c : filtro.motoqueiros)
             parametros << c;
     }
     if (!filtro.filiais.isEmpty()) {
-        sql += QStringLiteral(" AND M.CD_FILIAL IN (") + marcadores(int(filtro.filiais.size())) + QLatin1Char(')');
+        sql += QStringLiteral(" AND M.CD_FILIAL IN (") + MarcadoresSql(filtro.filiais.size()) + QLatin1Char(')');
         for (qint32 c : filtro.filiais)
             parametros << c;
     }
@@ -179,13 +165,13 @@ ResultadoSaidas ConsultaSaidas(const FiltroSaidas& filtro) {
         s.cdMot = r.value(1).toInt();
         s.nmMot = r.value(2).toString();
         s.enderEntg = r.value(3).toString();
-        s.hrEmiOrc = momento(r.value(4));
+        s.hrEmiOrc = MomentoLido(r.value(4));
         s.dtEmiOrc = r.isNull(5) ? QDate() : r.value(5).toDate();
         s.nrEcf = r.value(7).toInt();
-        s.dtSaida = momento(r.value(8));
-        s.dtRetorno = momento(r.value(9));
+        s.dtSaida = MomentoLido(r.value(8));
+        s.dtRetorno = MomentoLido(r.value(9));
         s.vlrLiqVd = Dinheiro::deVariant(r.value(10)).value_or(Dinheiro());
-        s.dtHrVenda = momento(r.value(11));
+        s.dtHrVenda = MomentoLido(r.value(11));
         s.cdCx = r.value(12).toInt();
         s.cdMov = r.value(13).toInt();
         s.nmFant = r.value(14).toString().trimmed();
