@@ -1,0 +1,19 @@
+// The delivery riders: MOV_MOTOQ as the start window, then the login (which
+// checks the riders' module right).
+#include <QApplication>
+
+#include "core/acesso/Login.h"
+#include "core/configuracao/Estado.h"
+#include "riders/JanelaMovMotoq.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
+    tarimo::estado().tituloPrograma = QStringLiteral("Motoqueiros");
+    tarimo::JanelaMovMotoq janela;
+    if (!janela.carrega())
+        return 1;
+    janela.show();
+    tarimo::MostraLogin();
+    return app.exec();
+}

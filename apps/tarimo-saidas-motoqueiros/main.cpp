@@ -1,0 +1,229 @@
+// Riders' departures over a period, for the monthly commission payment: the
+// grid of the departures query with its total rows. Reads the same
+// configuration as the windows; never opens a dialog.
+#include <QCoreApplication>
+#include <QDialog>
+#include <QRegularExpression>
+#include <QTextStream>
+#include <cstdlib>
+
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "core/erros/Encerramento.h"
+#include "core/erros/TrataErro.h"
+#include "core/interface/Dialogos.h"
+#include "riders/Saidas.h"
+
+using namespace tarimo;
+
+namespace {
+
+constexpr int SaidaListou = 0;
+constexpr int SaidaNada = 1;
+constexpr int SaidaErro = 2;
+
+QTextStream& saida() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& erro() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+// Messages go to standard error; questions are answered No; nothing waits.
+class DialogosTerminal final : public Dialogos {
+public:
+    void mensagem(const QString& titulo, const QString& texto, Icone) override {
+        QString t = texto;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        erro() << (titulo.isEmpty() ? QString() : titulo + QStringLiteral(": ")) << t << Qt::endl;
+    }
+    bool pergunta(const QString& titulo, const QString& texto, bool) override {
+        mensagem(titulo, texto, Icone::Pergunta);
+        return false;
+    }
+    QString escolheArquivo(const QString&, const QString&, const QString&) override { return {}; }
+    QString escolheArquivoGravar(const QString&, const QString&, const QString&) override { return {}; }
+    int menu(const QList<ItemMenu>&) override { return -1; }
+    void copiaTexto(const QString&) override {}
+    QString textoCopiado() override { return {}; }
+    int executaModal(QDialog&) override { return QDialog::Rejected; }
+};
+
+class JanelaErroTerminal final : public JanelaErro {
+public:
+    QString mostra(const DadosJanelaErro& d) override {
+        erro() << QStringLiteral("Erro: ") << d.detalhes << Qt::endl;
+        return QStringLiteral("CANCELAR");
+    }
+};
+
+const QString Uso =
+    QStringLiteral("Uso:\n"
+                   "  tarimo-saidas-motoqueiros --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--motoqueiro N]...\n"
+                   "                            [--incluir-abertas] [--formato csv|texto]\n"
+                   "Lista as saídas dos motoqueiros pela data da venda, com a comissão de cada entrega, o total de\n"
+                   "cada motoqueiro em cada filial e o total geral. Sem --filial ou --motoqueiro, lista todos.\n"
+                   "Saída: 0 quando listou saídas, 1 quando nenhuma atendeu aos critérios, 2 em caso de erro.");
+
+QDate leData(const QString& texto) {
+    static const QRegularExpression mascara(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    if (!mascara.match(texto.trimmed()).hasMatch())
+        return {};
+    return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+bool leCodigo(const QString& texto, qint32 maximo, qint32& codigo) {
+    bool ok = false;
+    codigo = texto.trimmed().toInt(&ok);
+    return ok && codigo > 0 && codigo <= maximo;
+}
+
+QString campoCsv(const QString& c) {
+    if (!c.contains(QLatin1Char(';')))
+        return c;
+    QString q = c;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+void imprime(const QStringList& cabecalhos, const QList<QStringList>& linhas, const QList<bool>& direita, bool csv) {
+    if (csv) {
+        auto linha = [](const QStringList& l) {
+            QStringList c;
+            for (const QString& v : l)
+                c << campoCsv(v);
+            saida() << c.join(QLatin1Char(';')) << '\n';
+        };
+        linha(cabecalhos);
+        for (const QStringList& l : linhas)
+            linha(l);
+        return;
+    }
+    QList<int> largura(cabecalhos.size(), 0);
+    for (int i = 0; i < cabecalhos.size(); ++i) {
+        largura[i] = int(cabecalhos[i].size());
+        for (const QStringList& l : linhas)
+            largura[i] = std::max(largura[i], int(l.value(i).size()));
+    }
+    auto linha = [&](const QStringList& l) {
+        QStringList partes;
+        for (int i = 0; i < cabecalhos.size(); ++i)
+            partes << (direita.value(i) ? l.value(i).rightJustified(largura[i]) : l.value(i).leftJustified(largura[i]));
+        saida() << partes.join(QStringLiteral("  ")).trimmed() << '\n';
+    };
+    linha(cabecalhos);
+    for (const QStringList& l : linhas)
+        linha(l);
+}
+
+int executa(const QStringList& a) {
+    FiltroSaidas f;
+    QString de, ate, formato = QStringLiteral("texto");
+    for (int i = 1; i < a.size(); ++i) {
+        const QString& op = a[i];
+        if (op == QLatin1String("--help")) {
+            saida() << Uso << '\n';
+            return SaidaListou;
+        }
+        if (op == QLatin1String("--incluir-abertas")) {
+            f.somenteComRetorno = false;
+            continue;
+        }
+        static const QStringList comValor = {"--de", "--ate", "--filial", "--motoqueiro", "--formato"};
+        if (!comValor.contains(op) || i + 1 >= a.size()) {
+            erro() << QStringLiteral("Argumento inválido: ") << op << '\n' << Uso << Qt::endl;
+            return SaidaErro;
+        }
+        const QString v = a[++i];
+        qint32 codigo = 0;
+        if (op == QLatin1String("--de"))
+            de = v;
+        else if (op == QLatin1String("--ate"))
+            ate = v;
+        else if (op == QLatin1String("--formato"))
+            formato = v;
+        else if (op == QLatin1String("--filial")) {
+            if (!leCodigo(v, 32767, codigo)) {
+                erro() << QStringLiteral("Filial inválida em --filial: ") << v << Qt::endl;
+                return SaidaErro;
+            }
+            f.filiais << codigo;
+        } else {
+            if (!leCodigo(v, 2147483647, codigo)) {
+                erro() << QStringLiteral("Motoqueiro inválido em --motoqueiro: ") << v << Qt::endl;
+                return SaidaErro;
+            }
+            f.motoqueiros << codigo;
+        }
+    }
+    f.de = leData(de);
+    f.ate = leData(ate);
+    if (!f.de.isValid()) {
+        erro() << QStringLiteral("Data inicial inválida! (--de DD/MM/AAAA)") << Qt::endl;
+        return SaidaErro;
+    }
+    if (!f.ate.isValid()) {
+        erro() << QStringLiteral("Data final inválida! (--ate DD/MM/AAAA)") << Qt::endl;
+        return SaidaErro;
+    }
+    if (f.de > f.ate) {
+        erro() << QStringLiteral("Período inválido: a data inicial é maior que a final.") << Qt::endl;
+        return SaidaErro;
+    }
+    if (formato != QLatin1String("csv") && formato != QLatin1String("texto")) {
+        erro() << QStringLiteral("Formato inválido: ") << formato << QStringLiteral(" (use csv ou texto)") << Qt::endl;
+        return SaidaErro;
+    }
+    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
+        erro() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central (VELA2.ini em ")
+               << DiretorioWindows() << QStringLiteral(").") << Qt::endl;
+        return SaidaErro;
+    }
+    estado().cdEmp = 1;
+    const ResultadoSaidas r = ConsultaSaidas(f);
+    if (!r.ok)
+        return SaidaErro;
+    if (r.registros.isEmpty()) {
+        erro() << QStringLiteral("Não há registros para estes critérios.") << Qt::endl;
+        return SaidaNada;
+    }
+    QStringList cabecalhos;
+    QList<bool> direita;
+    for (const QString& campo : FormatoGradeSaidas.split(QLatin1Char('|'))) {
+        const bool alinhado = campo.startsWith('<') || campo.startsWith('^') || campo.startsWith('>');
+        cabecalhos << (alinhado ? campo.mid(1) : campo).trimmed();
+        direita << campo.startsWith('>');
+    }
+    QList<QStringList> linhas;
+    for (const LinhaSaida& l : r.linhas)
+        linhas << l.celulas;
+    const bool csv = formato == QLatin1String("csv");
+    imprime(cabecalhos, linhas, direita, csv);
+    if (csv)
+        saida() << QStringLiteral("#saidas=%1\n").arg(r.registros.size());
+    else
+        saida() << QStringLiteral("\nQtd. de saídas: %1\n").arg(r.registros.size());
+    saida().flush();
+    return SaidaListou;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    estado().produto = QStringLiteral(TARIMO_PRODUTO);
+    estado().tituloPrograma = QStringLiteral("Saidas Motoqueiros");
+    instalaDialogos(std::make_unique<DialogosTerminal>());
+    instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
+    instalaTratadorEncerramento([](int) {
+        saida().flush();
+        erro().flush();
+        std::_Exit(SaidaErro);
+    });
+    const int codigo = executa(app.arguments());
+    conexaoCentral().close();
+    return codigo;
+}
