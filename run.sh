@@ -5,9 +5,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-scripts/install-deps
+# Only the programs are built (tests and benchmarks are for ./test.sh and
+# bench/), and quietly: nothing of the build mixes with the report on standard
+# output; a failed build shows its log on standard error.
+scripts/install-deps >&2
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build
+programas=()
+for pasta in apps/*/; do programas+=("$(basename "$pasta")"); done
+if ! cmake --build build --target "${programas[@]}" >build/run-build.log 2>&1; then
+  cat build/run-build.log >&2
+  exit 1
+fi
 eval "$(scripts/demo iniciar)"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then

@@ -3,6 +3,8 @@
 // same configuration as the windows; never opens a dialog.
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
+#include <QFileInfo>
 #include <QDialog>
 #include <QRegularExpression>
 #include <QSqlDatabase>
@@ -18,9 +20,12 @@
 #include "core/interface/Dialogos.h"
 #include "core/erros/Encerramento.h"
 #include "core/configuracao/Estado.h"
+#include "core/configuracao/Ini.h"
+#include "core/configuracao/Inicio.h"
 #include "core/interface/Mensagens.h"
 #include "core/erros/TrataErro.h"
 #include "pos_check/Conferencia.h"
+#include "pos_check/ConferenciaLote.h"
 #include "pos_check/LigacaoLoja.h"
 
 using namespace tarimo;
@@ -78,27 +83,47 @@ const QString Uso = QStringLiteral(
     "Uso:\n"
     "  tarimo-conferencia --filial N --caixa N --data DD/MM/AAAA [--cupom-ini N] [--cupom-fim N]\n"
     "                     [--aba fiscal|nao-fiscal|recebimentos|receitas] [--formato csv|texto]\n"
-    "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--formato csv|texto]");
+    "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--formato csv|texto]\n"
+    "  tarimo-conferencia --help\n"
+    "\n"
+    "A configuração é o VELA2.ini da pasta $TARIMO_WINDIR (ou ~/.config/tarimo).\n"
+    "Saída: 0 sem diferenças, 1 com diferenças, 2 nada feito (argumentos, configuração, conexão).");
 
 struct Argumentos {
     bool todas = false;
     QStringList filiais;
     QString caixa, data, cupomIni, cupomFim, de, ate;
+    QStringList abas; // --aba, repeated or separated by commas
     QString aba = QStringLiteral("fiscal");
     QString formato = QStringLiteral("texto");
+    bool ajuda = false;
 };
+
+// A day option that is not a date: the option and the expected form are named.
+void dataInvalida(const char* opcao) {
+    falha(QString::fromLatin1(opcao) + QStringLiteral(": data inválida, use DD/MM/AAAA"));
+    MsgDataInvalida();
+}
 
 bool leArgumentos(const QStringList& a, Argumentos& r) {
     for (int i = 1; i < a.size(); ++i) {
         const QString& op = a[i];
+        if (op == QLatin1String("--help") || op == QLatin1String("-h")) {
+            r.ajuda = true;
+            return true;
+        }
         if (op == QLatin1String("--todas")) {
             r.todas = true;
             continue;
         }
         static const QStringList comValor = {"--filial", "--caixa",   "--data", "--cupom-ini", "--cupom-fim",
                                              "--aba",    "--formato", "--de",   "--ate"};
-        if (!comValor.contains(op) || i + 1 >= a.size()) {
+        if (!comValor.contains(op)) {
             falha(QStringLiteral("Argumento inválido: ") + op + QLatin1Char('\n') + Uso);
+            return false;
+        }
+        if (i + 1 >= a.size()) {
+            falha(op + QStringLiteral(": falta o valor.\n") + Uso);
             return false;
         }
         const QString v = a[++i];
@@ -113,7 +138,7 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
         else if (op == QLatin1String("--cupom-fim"))
             r.cupomFim = v;
         else if (op == QLatin1String("--aba"))
-            r.aba = v;
+            r.abas << v.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (op == QLatin1String("--formato"))
             r.formato = v;
         else if (op == QLatin1String("--de"))
@@ -122,15 +147,22 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             r.ate = v;
     }
     if (r.formato != QLatin1String("csv") && r.formato != QLatin1String("texto")) {
-        falha(QStringLiteral("Formato inválido: ") + r.formato + QStringLiteral(" (use csv ou texto)"));
+        falha(QStringLiteral("--formato: formato inválido: ") + r.formato + QStringLiteral(" (use csv ou texto)"));
         return false;
     }
     static const QStringList abas = {"fiscal", "nao-fiscal", "recebimentos", "receitas"};
-    if (!abas.contains(r.aba)) {
-        falha(QStringLiteral("Aba inválida: ") + r.aba +
-              QStringLiteral(" (use fiscal, nao-fiscal, recebimentos ou receitas)"));
+    for (const QString& aba : r.abas)
+        if (!abas.contains(aba.trimmed())) {
+            falha(QStringLiteral("--aba: Aba inválida: ") + aba +
+                  QStringLiteral(" (use fiscal, nao-fiscal, recebimentos ou receitas)"));
+            return false;
+        }
+    if (!r.todas && r.abas.size() > 1) {
+        falha(QStringLiteral("--aba: a conferência de um caixa mostra uma aba só (use --todas para várias)."));
         return false;
     }
+    if (!r.abas.isEmpty())
+        r.aba = r.abas.first().trimmed();
     return true;
 }
 
@@ -156,19 +188,6 @@ qint32 leCupom(const QString& texto) {
     bool ok = false;
     const qint32 v = texto.trimmed().toInt(&ok);
     return ok && v >= 0 ? v : -1;
-}
-
-// Active cash desks of a branch, as the window's combo lists them.
-QList<qint32> caixasAtivos(qint32 filial, bool* ok) {
-    ResultadoSql r;
-    Executa_Select(r, QStringLiteral("PDV_CX"), QStringLiteral("CD_CX"),
-                   QStringLiteral("CD_EMP = 1 AND CD_FILIAL = ? AND STS_PDV = 0"), QStringLiteral("CD_CX"), false,
-                   false, QString(), false, ConexaoEscolhaCentral, {filial});
-    *ok = r.executado();
-    QList<qint32> lista;
-    while (r.next())
-        lista << r.value(0).toInt();
-    return lista;
 }
 
 QString campoCsv(const QString& c) {
@@ -227,6 +246,44 @@ void imprimeTabela(const QStringList& cabecalhos, const QList<QStringList>& linh
         linha(l);
 }
 
+// Command lines never open the configuration window: without a readable
+// configuration file nothing is done, and the message says where it was
+// looked for and how to point elsewhere.
+bool configuracaoLegivel() {
+    const QString ini = CaminhoArquivoIni(QStringLiteral("VELA2.ini"));
+    QFile f(ini);
+    if (QFileInfo(ini).isFile() && f.open(QIODevice::ReadOnly))
+        return true;
+    falha(QStringLiteral("Arquivo de configuração %1: %2. Informe a pasta que contém o VELA2.ini na variável de "
+                         "ambiente TARIMO_WINDIR.")
+              .arg(ini, QFileInfo::exists(ini) ? QStringLiteral("sem permissão de leitura")
+                                               : QStringLiteral("não encontrado")));
+    return false;
+}
+
+bool abreCentral() {
+    if (!configuracaoLegivel())
+        return false;
+    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
+        falha(QStringLiteral("Não foi possível abrir a conexão com o banco de dados central."));
+        return false;
+    }
+    return true;
+}
+
+// Why a branch has nothing to check: it does not exist, or has no active
+// cash desk.
+QString filialSemCaixa(qint32 filial) {
+    const QString codigo = QStringLiteral("%1").arg(filial, 3, 10, QLatin1Char('0'));
+    ResultadoSql r;
+    Executa_Select(r, QStringLiteral("PRC_FILIAL"), QStringLiteral("CD_FILIAL"),
+                   QStringLiteral("CD_EMP = 1 AND CD_FILIAL = ?"), QString(), false, false, QString(), true,
+                   ConexaoEscolhaCentral, {filial});
+    if (r.executado() && !r.next())
+        return QStringLiteral("--filial: a filial %1 não existe.").arg(codigo);
+    return QStringLiteral("--filial: a filial %1 não tem caixa ativo.").arg(codigo);
+}
+
 int conferenciaUnica(const Argumentos& a) {
     if (!a.de.isEmpty() || !a.ate.isEmpty() || a.filiais.size() != 1) {
         if (a.filiais.isEmpty()) {
@@ -239,45 +296,59 @@ int conferenciaUnica(const Argumentos& a) {
     FiltroConferencia f;
     f.filial = leFilial(a.filiais.first());
     if (f.filial == 0) {
+        falha(QStringLiteral("--filial: filial inválida: ") + a.filiais.first() +
+              QStringLiteral(" (use N, de 1 a 32767)"));
         MsgInconsistencia(MsgFilialInvalida);
         return SaidaErro;
     }
     bool ok = false;
     f.caixa = a.caixa.trimmed().toInt(&ok);
     if (!ok || f.caixa < 0) {
+        falha(QStringLiteral("--caixa: caixa inválido: ") + a.caixa + QStringLiteral(" (use N)"));
         MsgInconsistencia(MsgEscolhaCaixa);
         return SaidaErro;
     }
     f.cupomIni = leCupom(a.cupomIni);
     f.cupomFim = leCupom(a.cupomFim);
     if (f.cupomIni < 0 || f.cupomFim < 0) {
-        falha(QStringLiteral("Cupom inválido: informe apenas números."));
+        falha(QString::fromLatin1(f.cupomIni < 0 ? "--cupom-ini" : "--cupom-fim") +
+              QStringLiteral(": Cupom inválido: informe apenas números."));
         return SaidaErro;
     }
     f.data = leData(a.data);
     switch (ValidaFiltro(f)) {
     case ValidacaoFiltro::CaixaInvalido:
+        falha(QStringLiteral("--caixa: informe o número do caixa (N)."));
         MsgInconsistencia(MsgEscolhaCaixa);
         return SaidaErro;
     case ValidacaoFiltro::CupomFinalMenor:
+        falha(QStringLiteral("--cupom-fim: menor que --cupom-ini."));
         MsgInconsistencia(MsgCupomFinalMenor);
         return SaidaErro;
     case ValidacaoFiltro::DataInvalida:
-        MsgDataInvalida();
+        dataInvalida("--data");
         return SaidaErro;
     case ValidacaoFiltro::Ok:
         break;
     }
 
-    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-        falha(QStringLiteral("Não foi possível abrir a conexão com o banco de dados central."));
+    if (!abreCentral())
         return SaidaErro;
-    }
-    estado().cdEmp = 1;
-    const QList<qint32> caixas = caixasAtivos(f.filial, &ok);
+    const QList<qint32> caixas = CaixasAtivos(f.filial, &ok);
     if (!ok)
         return SaidaErro;
+    if (caixas.isEmpty()) {
+        falha(filialSemCaixa(f.filial));
+        return SaidaErro;
+    }
     if (!caixas.contains(f.caixa)) {
+        QStringList ativos;
+        for (qint32 c : caixas)
+            ativos << QString::number(c);
+        falha(QStringLiteral("--caixa: o caixa %1 não está ativo na filial %2 (caixas ativos: %3).")
+                  .arg(f.caixa)
+                  .arg(f.filial, 3, 10, QLatin1Char('0'))
+                  .arg(ativos.join(QStringLiteral(", "))));
         MsgInconsistencia(MsgEscolhaCaixa);
         return SaidaErro;
     }
@@ -319,8 +390,7 @@ int conferenciaUnica(const Argumentos& a) {
                   {"consolidacao_loja_valor", r.consolidacaoValor.ptBr()},
                   {"consolidacao_loja_uuid", r.consolidacaoUuid},
                   {"corrigir_consolidacao", r.corrigirHabilitado ? "habilitado" : "desabilitado"}};
-        diferente = r.faltando || r.cancelamentoDivergente || r.pendentes || r.uuidDivergente ||
-                    r.totalLoja != r.totalMatriz || r.cuponsMatriz != r.linhas.size();
+        diferente = FiscalDiverge(r);
     } else {
         const ResultadoLista r = aba == Aba::NaoFiscal      ? ConfereNaoFiscal(f)
                                  : aba == Aba::Recebimentos ? ConfereRecebimentos(f)
@@ -335,15 +405,7 @@ int conferenciaUnica(const Argumentos& a) {
             for (auto& e : extras)
                 if (e.first == t.chave)
                     e.second = t.valor.ptBr();
-        for (int i = 1; i < r.totais.size(); ++i)
-            diferente = diferente || r.totais[i].valor != r.totais[0].valor;
-        const int colunaEncontrado = aba == Aba::NaoFiscal ? 8 : aba == Aba::Recebimentos ? 6 : 8;
-        for (const LinhaConferencia& l : r.linhas)
-            diferente = diferente || l.celulas.value(colunaEncontrado) == TextoNaoImportadoMatriz ||
-                        l.pintura == Pintura::Vermelho;
-        if (aba == Aba::NaoFiscal)
-            for (const LinhaConferencia& l : r.linhas)
-                diferente = diferente || l.celulas.value(5).trimmed() != l.celulas.value(7).trimmed();
+        diferente = ListaDiverge(aba, r);
     }
 
     QStringList cabecalhos = formato.cabecalhos;
@@ -370,34 +432,31 @@ int conferenciaUnica(const Argumentos& a) {
 }
 
 int conferenciaTodas(const Argumentos& a) {
-    if (!a.caixa.isEmpty() || !a.data.isEmpty() || !a.cupomIni.isEmpty() || !a.cupomFim.isEmpty() ||
-        a.aba != QLatin1String("fiscal")) {
+    if (!a.caixa.isEmpty() || !a.data.isEmpty() || !a.cupomIni.isEmpty() || !a.cupomFim.isEmpty()) {
         falha(QStringLiteral("Argumentos incompatíveis com --todas.\n") + Uso);
         return SaidaErro;
     }
     const QDate de = leData(a.de), ate = leData(a.ate);
     if (!de.isValid() || !ate.isValid()) {
-        MsgDataInvalida();
+        dataInvalida(!de.isValid() ? "--de" : "--ate");
         return SaidaErro;
     }
     if (de > ate) {
-        falha(QStringLiteral("Período inválido: a data inicial é maior que a final."));
+        falha(QStringLiteral("Período inválido: a data inicial (--de) é maior que a final (--ate)."));
         return SaidaErro;
     }
     QList<qint32> pedidas;
     for (const QString& t : a.filiais) {
         const qint32 v = leFilial(t);
         if (v == 0) {
+            falha(QStringLiteral("--filial: filial inválida: ") + t + QStringLiteral(" (use N, de 1 a 32767)"));
             MsgInconsistencia(MsgFilialInvalida);
             return SaidaErro;
         }
         pedidas << v;
     }
-    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-        falha(QStringLiteral("Não foi possível abrir a conexão com o banco de dados central."));
+    if (!abreCentral())
         return SaidaErro;
-    }
-    estado().cdEmp = 1;
     bool ok = false;
     QList<ParametrosLoja> lojas = LeParametrosTodasLojas(&ok);
     if (!ok)
@@ -424,115 +483,56 @@ int conferenciaTodas(const Argumentos& a) {
         return SaidaErro;
     }
 
+    AbasLote abas;
+    if (!a.abas.isEmpty()) {
+        auto pedida = [&](const char* nome) {
+            for (const QString& aba : a.abas)
+                if (aba.trimmed() == QLatin1String(nome))
+                    return true;
+            return false;
+        };
+        abas = AbasLote{pedida("fiscal"), pedida("nao-fiscal"), pedida("recebimentos"), pedida("receitas")};
+    }
+    ConferenciaLote lote(lojas, de, ate, abas);
     const bool csv = a.formato == QLatin1String("csv");
     const bool terminal = isatty(fileno(stderr));
-    const QStringList cabecalhos = {"Filial",
-                                    "Caixa",
-                                    "Data",
-                                    "Cupons loja",
-                                    "Cupons matriz",
-                                    "Faltando",
-                                    "Cancelamento divergente",
-                                    "Pendentes",
-                                    "UUID divergente",
-                                    "Total loja",
-                                    "Total matriz",
-                                    "Consolidacao loja",
-                                    "Situacao"};
-    const QList<bool> direita = {true, true, false, true, true, true, true, true, true, true, true, true, false};
-    QList<QStringList> tabela;
-    int verificados = 0, iguais = 0, divergentes = 0, semConexao = 0;
-    for (const ParametrosLoja& p : lojas) {
-        const QString filial = QStringLiteral("%1").arg(p.cdFilial, 3, 10, QLatin1Char('0'));
-        const QList<qint32> caixas = caixasAtivos(p.cdFilial, &ok);
-        if (!ok) {
-            houveFalha = true;
-            continue;
-        }
-        // Every branch starts from its own values; a branch without a
-        // complete set or unreachable is reported on its lines.
-        QString motivo;
-        if (!p.completos()) {
-            falha(QStringLiteral("Filial ") + filial + QStringLiteral(": ") + MsgParametrosLojaNaoEncontrados);
-            motivo = QStringLiteral("SEM CONFIGURACAO");
-        } else if (!ConectaBancoLoja(p.servidor, p.usuario, p.senha, p.banco, p.porta())) {
-            falha(QStringLiteral("Filial ") + filial + QStringLiteral(": ") + MsgNaoConectouFilial);
-            motivo = QStringLiteral("SEM CONEXAO");
-        }
-        for (qint32 caixa : caixas) {
-            for (QDate dia = de; dia <= ate; dia = dia.addDays(1)) {
-                const QString diaTexto = dia.toString(QStringLiteral("dd/MM/yyyy"));
-                ++verificados;
-                if (!motivo.isEmpty()) {
-                    ++semConexao;
-                    houveFalha = true;
-                    tabela << QStringList{filial, QString::number(caixa), diaTexto, "", "", "", "", "", "", "", "", "",
-                                          motivo};
-                    continue;
-                }
-                if (terminal)
-                    erro() << QStringLiteral("\rFilial %1 caixa %2 dia %3 ").arg(filial).arg(caixa).arg(diaTexto)
-                           << Qt::flush;
-                FiltroConferencia f;
-                f.filial = p.cdFilial;
-                f.caixa = caixa;
-                f.data = dia;
-                const ResultadoFiscal r = ConfereFiscal(f);
-                if (r.situacao != Situacao::Ok) {
-                    ++semConexao;
-                    houveFalha = true;
-                    tabela << QStringList{filial, QString::number(caixa), diaTexto, "", "", "", "", "", "", "", "",
-                                          "",     QStringLiteral("ERRO")};
-                    continue;
-                }
-                const bool diverge = r.faltando || r.cancelamentoDivergente || r.pendentes || r.uuidDivergente ||
-                                     r.totalLoja != r.totalMatriz || r.cuponsMatriz != r.linhas.size();
-                diverge ? ++divergentes : ++iguais;
-                tabela << QStringList{filial,
-                                      QString::number(caixa),
-                                      diaTexto,
-                                      QString::number(r.linhas.size()),
-                                      QString::number(r.cuponsMatriz),
-                                      QString::number(r.faltando),
-                                      QString::number(r.cancelamentoDivergente),
-                                      QString::number(r.pendentes),
-                                      QString::number(r.uuidDivergente),
-                                      r.totalLoja.ptBr(),
-                                      r.totalMatriz.ptBr(),
-                                      r.consolidacaoValor.ptBr(),
-                                      diverge ? QStringLiteral("DIVERGENTE") : QStringLiteral("OK")};
-            }
-        }
-        DesconectaBancoLoja();
-    }
+    if (terminal)
+        lote.defineProgresso([](qint32 filial, qint32 caixa, const QDate& dia) {
+            erro() << QStringLiteral("\rFilial %1 caixa %2 dia %3 ")
+                          .arg(filial, 3, 10, QLatin1Char('0'))
+                          .arg(caixa)
+                          .arg(dia.toString(QStringLiteral("dd/MM/yyyy")))
+                   << Qt::flush;
+        });
+    const ResultadoLote r = lote.executa();
+    houveFalha = houveFalha || r.houveFalha;
     if (terminal)
         erro() << '\n' << Qt::flush;
-    imprimeTabela(cabecalhos, tabela, {}, direita, csv);
+    imprimeTabela(r.cabecalhos, r.linhas, {}, r.direita, csv);
     if (csv)
         saida() << QStringLiteral("#verificados=%1\n#ok=%2\n#divergentes=%3\n#falhas=%4\n")
-                       .arg(verificados)
-                       .arg(iguais)
-                       .arg(divergentes)
-                       .arg(semConexao);
+                       .arg(r.verificados)
+                       .arg(r.iguais)
+                       .arg(r.divergentes)
+                       .arg(r.falhas);
     else
         saida() << QStringLiteral("\nResumo: %1 caixa(s)/dia verificados, %2 OK, %3 divergente(s), %4 sem conexão ou "
                                   "com erro.\n")
-                       .arg(verificados)
-                       .arg(iguais)
-                       .arg(divergentes)
-                       .arg(semConexao);
+                       .arg(r.verificados)
+                       .arg(r.iguais)
+                       .arg(r.divergentes)
+                       .arg(r.falhas);
     saida().flush();
     if (houveFalha)
         return SaidaErro;
-    return divergentes > 0 ? SaidaDiferente : SaidaIgual;
+    return r.divergentes > 0 ? SaidaDiferente : SaidaIgual;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    estado().tituloPrograma = QStringLiteral("Conferencia");
+    IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Conferencia"));
     instalaDialogos(std::make_unique<DialogosTerminal>());
     instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
     instalaTratadorEncerramento([](int) {
@@ -541,9 +541,17 @@ int main(int argc, char** argv) {
         std::_Exit(SaidaErro);
     });
 
+    if (app.arguments().size() < 2) {
+        falha(Uso);
+        return SaidaErro;
+    }
     Argumentos a;
     if (!leArgumentos(app.arguments(), a))
         return SaidaErro;
+    if (a.ajuda) {
+        saida() << Uso << Qt::endl;
+        return SaidaIgual;
+    }
     const int codigo = a.todas ? conferenciaTodas(a) : conferenciaUnica(a);
     DesconectaBancoLoja();
     conexaoCentral().close();

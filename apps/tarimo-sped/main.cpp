@@ -6,14 +6,13 @@
 #include <QVBoxLayout>
 
 #include "core/interface/Dialogos.h"
-#include "core/configuracao/Estado.h"
+#include "core/configuracao/Inicio.h"
 #include "core/acesso/Login.h"
 #include "core/configuracao/Versao.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    tarimo::estado().tituloPrograma = QStringLiteral("Sped Pis Cofins");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Sped Pis Cofins"));
     tarimo::DefineJanelaSped([] {
         QDialog janela;
         janela.setObjectName(QStringLiteral("FRM_PIS_COFINS"));

@@ -55,9 +55,12 @@ QVariant textoOuNulo(const QString& texto) {
 struct Instrucao {
     QString sql;
     QVariantList parametros;
+    // The statement must change a row: matching none means the row of the
+    // grid no longer names a record (rolled back and reported, not painted).
+    bool exigeLinha = false;
 };
 
-bool roda(QSqlDatabase& conexao, const Instrucao& i, Falha& falha) {
+bool roda(QSqlDatabase& conexao, const Instrucao& i, Falha& falha, bool* nenhumaLinha) {
     QSqlQuery q(conexao);
     q.setForwardOnly(true);
     bool ok = q.prepare(i.sql);
@@ -66,6 +69,8 @@ bool roda(QSqlDatabase& conexao, const Instrucao& i, Falha& falha) {
             q.addBindValue(v);
         ok = q.exec();
     }
+    if (ok && i.exigeLinha && q.numRowsAffected() == 0)
+        *nenhumaLinha = true;
     if (!ok) {
         falha = falhaDeSql(q, QStringLiteral("ExecutaAcaoCupom"));
         if (falha.vazia())
@@ -79,8 +84,10 @@ bool roda(QSqlDatabase& conexao, const Instrucao& i, Falha& falha) {
 // rolls the row back and goes to the error window: Repeat runs the whole row
 // again, Cancel leaves it as it was. A connection lost by an earlier row is
 // opened again with its own settings before the row starts.
-bool gravaLinha(bool loja, const QList<Instrucao>& instrucoes, int linha) {
+enum class Gravacao { Gravada, Falhou, SemRegistro };
+Gravacao gravaLinhaOuNada(bool loja, const QList<Instrucao>& instrucoes, int linha) {
     for (;;) {
+        bool nenhumaLinha = false;
         QSqlDatabase c = loja ? conexaoLoja() : conexaoCentral();
         if (!c.isOpen())
             c.open();
@@ -94,7 +101,11 @@ bool gravaLinha(bool loja, const QList<Instrucao>& instrucoes, int linha) {
                 ok = true;
                 for (int n = 0; ok && n < instrucoes.size(); ++n) {
                     estado().ultimaInstrucao = instrucoes[n].sql;
-                    ok = roda(c, instrucoes[n], falha);
+                    ok = roda(c, instrucoes[n], falha, &nenhumaLinha);
+                    if (ok && nenhumaLinha) {
+                        t.desfaz();
+                        return Gravacao::SemRegistro;
+                    }
                     if (ok) {
                         GravaLogConsulta(instrucoes[n].sql);
                         if (gancho())
@@ -110,10 +121,14 @@ bool gravaLinha(bool loja, const QList<Instrucao>& instrucoes, int linha) {
             }
         }
         if (ok)
-            return true;
+            return Gravacao::Gravada;
         if (!TrataErro(falha, true, true))
-            return false;
+            return Gravacao::Falhou;
     }
+}
+
+bool gravaLinha(bool loja, const QList<Instrucao>& instrucoes, int linha) {
+    return gravaLinhaOuNada(loja, instrucoes, linha) == Gravacao::Gravada;
 }
 
 // The server's today and now as literals of the central dialect, read once
@@ -139,17 +154,20 @@ MomentoServidor momentoServidor() {
 Instrucao reenviaVendaLoja(const ContextoAcao& c, const QStringList& l) {
     return {QStringLiteral("UPDATE PDV_VD SET FLAG_CONSOLIDADO = 0, NR_ECF_UUID = NULL, CANCEL_UUID = NULL "
                            "WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_CX = ? AND CD_VD = ?"),
-            {c.filial, c.caixa, numero(l, ColunaFiscal::CdVdLoja)}};
+            {c.filial, c.caixa, numero(l, ColunaFiscal::CdVdLoja)},
+            true};
 }
 
 Instrucao reenviaNaoFiscalLoja(const ContextoAcao& c, const QStringList& l, bool comCaixa) {
     if (comCaixa)
         return {QStringLiteral("UPDATE PDV_CUPOM_NAO_FISCAL SET FLAG_CONSOLIDADO = 0, NR_ECF_UUID = NULL "
                                "WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_CX = ? AND CD_CTR = ?"),
-                {c.filial, c.caixa, numero(l, ColunaNaoFiscal::CdCtrLoja)}};
+                {c.filial, c.caixa, numero(l, ColunaNaoFiscal::CdCtrLoja)},
+                true};
     return {QStringLiteral("UPDATE PDV_CUPOM_NAO_FISCAL SET FLAG_CONSOLIDADO = 0, NR_ECF_UUID = NULL "
                            "WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_CTR = ?"),
-            {c.filial, numero(l, ColunaNaoFiscal::CdCtrLoja)}};
+            {c.filial, numero(l, ColunaNaoFiscal::CdCtrLoja)},
+            true};
 }
 
 // ---------------------------------------------------------------------------
@@ -167,7 +185,8 @@ QList<Instrucao> mudaSituacaoVenda(const ContextoAcao& c, const QStringList& l, 
                    {c.filial, cdVd}};
     r << Instrucao{QStringLiteral("UPDATE PDV_VD SET ST_VD = ?, CD_USU_CANCEL = ?, DT_ULT_ALT = ") + m.dia +
                        QStringLiteral(" WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_VD = ?"),
-                   {cancela ? 1 : 0, cancela ? numero(l, ColunaFiscal::CdUsuCancel) : 0, c.filial, cdVd}};
+                   {cancela ? 1 : 0, cancela ? numero(l, ColunaFiscal::CdUsuCancel) : 0, c.filial, cdVd},
+                   true};
     r << Instrucao{QStringLiteral("UPDATE PDV_VD_CUPONS SET ST_VD = ? WHERE CD_EMP = 1 AND CD_FILIAL = ? "
                                   "AND CD_CX = ? AND NR_ECF = ? AND DT_VD = ? AND TP_CUPOM = 0"),
                    {cancela ? 1 : 0, c.filial, c.caixa, cupom, c.dia}};
@@ -239,8 +258,15 @@ ResultadoAcao buscaConvenio(QList<QStringList>& linhas, int corrente, const Cont
     const Instrucao i{QStringLiteral("UPDATE PDV_VD SET CD_CONV = ?, NR_ECF_UUID = NULL, CANCEL_UUID = NULL, "
                                      "FLAG_CONSOLIDADO = 0 WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_CX = ? "
                                      "AND CD_VD = ?"),
-                      {convenio, c.filial, c.caixa, numero(l, ColunaFiscal::CdVdLoja)}};
-    if (!gravaLinha(true, {i}, corrente)) {
+                      {convenio, c.filial, c.caixa, numero(l, ColunaFiscal::CdVdLoja)},
+                      true};
+    const Gravacao g = gravaLinhaOuNada(true, {i}, corrente);
+    if (g == Gravacao::SemRegistro) {
+        ++r.semRegistro;
+        MsgInconsistencia(MsgNenhumRegistroAtualizado.arg(1));
+        return r;
+    }
+    if (g != Gravacao::Gravada) {
         ++r.falhas;
         return r;
     }
@@ -375,7 +401,8 @@ ResultadoAcao ExecutaAcaoCupom(AcaoCupom acao, QList<QStringList>& linhas, int l
             instrucoes << Instrucao{QStringLiteral("UPDATE PDV_VD SET NR_ECF_UUID = ? WHERE CD_EMP = 1 "
                                                    "AND CD_FILIAL = ? AND CD_VD = ?"),
                                     {textoOuNulo(celula(l, ColunaFiscal::UuidCupons)), c.filial,
-                                     numero(l, ColunaFiscal::CdVdTarimo)}};
+                                     numero(l, ColunaFiscal::CdVdTarimo)},
+                                    true};
             break;
         case AcaoCupom::CancelarFiscal:
             instrucoes = mudaSituacaoVenda(c, l, true, m);
@@ -395,7 +422,8 @@ ResultadoAcao ExecutaAcaoCupom(AcaoCupom acao, QList<QStringList>& linhas, int l
         case AcaoCupom::NaoFiscalAtivar:
             instrucoes << Instrucao{QStringLiteral("UPDATE PDV_CUPOM_NAO_FISCAL SET ST_CUPOM = 0 WHERE CD_EMP = 1 "
                                                    "AND CD_FILIAL = ? AND CD_CTR = ?"),
-                                    {c.filial, numero(l, ColunaNaoFiscal::CdCtrTarimo)}};
+                                    {c.filial, numero(l, ColunaNaoFiscal::CdCtrTarimo)},
+                                    true};
             instrucoes << Instrucao{QStringLiteral("UPDATE PDV_VD_CUPONS SET ST_VD = 0 WHERE CD_EMP = 1 "
                                                    "AND CD_FILIAL = ? AND CD_CX = ? AND DT_VD = ? AND NR_ECF = ? "
                                                    "AND TP_CUPOM = 1"),
@@ -404,7 +432,12 @@ ResultadoAcao ExecutaAcaoCupom(AcaoCupom acao, QList<QStringList>& linhas, int l
         case AcaoCupom::BuscarConvenio:
             break;
         }
-        if (!gravaLinha(loja, instrucoes, i)) {
+        const Gravacao g = gravaLinhaOuNada(loja, instrucoes, i);
+        if (g == Gravacao::SemRegistro) {
+            ++r.semRegistro;
+            continue;
+        }
+        if (g != Gravacao::Gravada) {
             ++r.falhas;
             continue;
         }
@@ -431,6 +464,8 @@ ResultadoAcao ExecutaAcaoCupom(AcaoCupom acao, QList<QStringList>& linhas, int l
             break;
         }
     }
+    if (r.semRegistro > 0)
+        MsgInconsistencia(MsgNenhumRegistroAtualizado.arg(r.semRegistro));
     r.recalculaTotais = acao == AcaoCupom::CancelarFiscal;
     r.reconstroiNaoFiscal = acao == AcaoCupom::NaoFiscalAtivar;
     return r;

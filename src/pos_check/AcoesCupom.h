@@ -42,6 +42,13 @@ inline const QString MsgFechamentoBloqueado = QStringLiteral("Fechamento de caix
 inline const QString MsgConsolidacaoSemLoja = QStringLiteral(
     "Não foi possível ler as vendas do caixa no banco de dados da loja. A consolidação do dia não foi alterada.");
 inline const QString TextoCanceladoMatriz = QStringLiteral("Cancelado");
+// %1: how many rows of the grid matched no record (left unchanged, not marked).
+inline const QString MsgNenhumRegistroAtualizado =
+    QStringLiteral("Nenhum registro foi atualizado para %1 linha(s): o cupom não foi encontrado com a filial, o caixa "
+                   "e o dia da pesquisa. Pesquise novamente.");
+// A filter was edited after the search: the rows no longer match the boxes.
+inline const QString MsgPesquiseNovamente =
+    QStringLiteral("Os filtros foram alterados depois da pesquisa. Pesquise novamente antes de corrigir.");
 
 enum class AcaoCupom {
     // fiscal grid
@@ -90,6 +97,7 @@ struct ResultadoAcao {
     QList<int> marcadas;     // rows (indexes into the list) to mark red
     QList<int> alteradas;    // rows whose cells were rewritten
     int falhas = 0;          // rows left as they were after a failure (reported)
+    int semRegistro = 0;     // rows whose update matched no record (reported, not marked)
     bool recalculaTotais = false;     // fiscal totals of the tab to be summed again
     bool reconstroiNaoFiscal = false; // the non-fiscal list to be searched again
 };

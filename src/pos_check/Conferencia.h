@@ -41,6 +41,7 @@ struct FiltroConferencia {
     QDate data;          // invalid: no valid day in the box
     qint32 cupomIni = 0; // 0: no coupon range
     qint32 cupomFim = 0;
+    bool operator==(const FiltroConferencia&) const = default;
 };
 
 // Checks of the search that do not depend on the window (connection and focus

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <tuple>
 #include <QMap>
 #include <QSet>
 
@@ -89,41 +90,46 @@ QList<NoControleData> CarregaControleData(bool* ok) {
     if (!le(filiais, QStringLiteral("SELECT CD_EMP, CD_FILIAL, NM_FANT FROM PRC_FILIAL ORDER BY CD_EMP, CD_FILIAL")))
         return {};
     // Cash desks with a fiscal printer serial (blanks removed, null as "").
+    // Every company's cash desks and versions: a branch code repeats across
+    // companies, so the company is part of every key below.
     if (!le(caixas, QStringLiteral("SELECT PDV_DT_MOV.CD_FILIAL, PDV_DT_MOV.CD_CX, PDV_DT_MOV.DT_MOV, "
-                                   "PDV_DT_MOV.ST_CX FROM PDV_DT_MOV INNER JOIN PDV_CX "
+                                   "PDV_DT_MOV.ST_CX, PDV_DT_MOV.CD_EMP FROM PDV_DT_MOV INNER JOIN PDV_CX "
                                    "ON PDV_DT_MOV.CD_EMP = PDV_CX.CD_EMP "
                                    "AND PDV_DT_MOV.CD_FILIAL = PDV_CX.CD_FILIAL "
                                    "AND PDV_DT_MOV.CD_CX = PDV_CX.CD_CX "
-                                   "WHERE PDV_DT_MOV.CD_EMP = 1 "
-                                   "AND REPLACE(COALESCE(PDV_CX.NR_SERIE_IMP, ''), ' ', '') <> '' "
-                                   "ORDER BY PDV_DT_MOV.CD_FILIAL, PDV_DT_MOV.CD_CX")))
+                                   "WHERE REPLACE(COALESCE(PDV_CX.NR_SERIE_IMP, ''), ' ', '') <> '' "
+                                   "ORDER BY PDV_DT_MOV.CD_EMP, PDV_DT_MOV.CD_FILIAL, PDV_DT_MOV.CD_CX")))
         return {};
-    if (!le(versoes, QStringLiteral("SELECT CD_FILIAL, CD_CX, TP_SOFT, VERSAO FROM PDV_VERSAO "
-                                    "WHERE CD_EMP = 1 ORDER BY CD_FILIAL, CD_CX, TP_SOFT")))
+    if (!le(versoes, QStringLiteral("SELECT CD_FILIAL, CD_CX, TP_SOFT, VERSAO, CD_EMP FROM PDV_VERSAO "
+                                    "ORDER BY CD_EMP, CD_FILIAL, CD_CX, TP_SOFT")))
         return {};
 
-    // First version per branch and kind, and per branch and cash desk.
-    QHash<QPair<qint32, qint32>, QString> versaoTipo, versaoCaixa;
+    // First version per company, branch and kind, and per company, branch and
+    // cash desk.
+    using Chave3 = std::tuple<qint32, qint32, qint32>;
+    QMap<Chave3, QString> versaoTipo, versaoCaixa;
     while (versoes.next()) {
+        const qint32 emp = versoes.value(4).toInt();
         const Versao v{versoes.value(0).toInt(), versoes.value(1).toInt(), versoes.value(2).toInt(),
                        versoes.value(3).toString().trimmed()};
-        if (!versaoTipo.contains({v.cdFilial, v.tpSoft}))
-            versaoTipo.insert({v.cdFilial, v.tpSoft}, v.versao);
-        if (!versaoCaixa.contains({v.cdFilial, v.cdCx}))
-            versaoCaixa.insert({v.cdFilial, v.cdCx}, v.versao);
+        if (!versaoTipo.contains({emp, v.cdFilial, v.tpSoft}))
+            versaoTipo.insert({emp, v.cdFilial, v.tpSoft}, v.versao);
+        if (!versaoCaixa.contains({emp, v.cdFilial, v.cdCx}))
+            versaoCaixa.insert({emp, v.cdFilial, v.cdCx}, v.versao);
     }
     struct Caixa {
         qint32 cdCx;
         QDate dtMov;
         qint32 stCx;
     };
-    QMap<qint32, QList<Caixa>> caixasFilial;
+    QMap<QPair<qint32, qint32>, QList<Caixa>> caixasFilial;
     while (caixas.next()) {
         const QVariant dt = caixas.value(2);
         QDate data = dt.toDate();
         if (!data.isValid())
             data = QDate::fromString(dt.toString().left(10), Qt::ISODate);
-        caixasFilial[caixas.value(0).toInt()] << Caixa{caixas.value(1).toInt(), data, caixas.value(3).toInt()};
+        caixasFilial[{caixas.value(4).toInt(), caixas.value(0).toInt()}]
+            << Caixa{caixas.value(1).toInt(), data, caixas.value(3).toInt()};
     }
 
     Arvore arvore;
@@ -140,12 +146,12 @@ QList<NoControleData> CarregaControleData(bool* ok) {
             const QString chaveFilial = aspas(digitos(cdEmp, 2) + digitos(cdFilial, 2));
             arvore.adiciona({chaveFilial, chaveEmpresa, filiais.value(2).toString().trimmed(), NivelNo::Filial,
                              CorNo::Padrao, true});
-            const QList<Caixa> lista = caixasFilial.value(cdFilial);
+            const QList<Caixa> lista = caixasFilial.value({cdEmp, cdFilial});
             if (lista.isEmpty())
                 continue;
-            const QString filial3 = digitos(cdFilial, 3);
+            const QString filial3 = digitos(cdEmp, 2) + digitos(cdFilial, 3);
             for (const LinhaVersao& l : LinhasVersao) {
-                const auto achada = versaoTipo.constFind({cdFilial, l.tpSoft});
+                const auto achada = versaoTipo.constFind({cdEmp, cdFilial, l.tpSoft});
                 if (achada == versaoTipo.constEnd() && !l.padrao)
                     continue;
                 const QString texto = QString::fromUtf8(l.prefixo) +
@@ -160,7 +166,7 @@ QList<NoControleData> CarregaControleData(bool* ok) {
                     (c.stCx == 1 ? QStringLiteral("Aberto") : QStringLiteral("Fechado Emitido Leitura Z"));
                 arvore.adiciona({aspas(chaveCaixa), chaveFilial, linha, NivelNo::Caixa, CorNo::Padrao, true});
                 const QString versao = QStringLiteral("Versão Pdv.: ") + digitos(c.cdCx, 3) + QStringLiteral(" - ") +
-                                       versaoCaixa.value({cdFilial, c.cdCx}, QStringLiteral("0.00.000"));
+                                       versaoCaixa.value({cdEmp, cdFilial, c.cdCx}, QStringLiteral("0.00.000"));
                 arvore.adiciona(
                     {aspas(chaveCaixa + versao), chaveFilial, versao, NivelNo::VersaoCaixa, CorNo::Azul, true});
             }

@@ -10,8 +10,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QThread>
 #include <QVBoxLayout>
 #include <cmath>
 #include <optional>
@@ -100,6 +102,20 @@ Grade* grade(const QString& nome, Aba aba, QWidget* pai) {
     g->setObjectName(nome);
     const FormatoConferencia f = FormatoAba(aba);
     g->defineFormato(f.formato);
+    // Widths come from padded captions, and blanks are narrow: a UUID or a
+    // status would be cut. Those columns get at least their content's width.
+    const QString uuid = QStringLiteral("0123456789abcdef-0123-4567-89ab-cdef01234567");
+    const QString situacao = TextoFaltaGravacao + QStringLiteral("MM");
+    for (int c = 0; c < f.cabecalhos.size(); ++c) {
+        const QString cabecalho = f.cabecalhos[c];
+        const QString conteudo = cabecalho.startsWith(QLatin1String("UUID")) ? uuid
+                                 : cabecalho.startsWith(QLatin1String("Status")) ||
+                                         cabecalho == QLatin1String("Encontrado")
+                                     ? situacao
+                                     : QString();
+        if (!conteudo.isEmpty() && g->largura(c) > 0)
+            g->defineLargura(c, qMax(g->largura(c), g->larguraDoTexto(conteudo)));
+    }
     for (int c : f.ocultas)
         g->defineLargura(c, 0);
     LimpaGrid(*g);
@@ -377,6 +393,20 @@ void JanelaPdvMov::montaControles() {
     connect(cmdPesq_, &QPushButton::clicked, this, &JanelaPdvMov::Pesquisar);
     connect(cmdValoresOperador_, &QPushButton::clicked, this, [this] { AbreValoresOperador(this, filtro().filial); });
     connect(ssTab1_, &QTabWidget::currentChanged, this, &JanelaPdvMov::abaSelecionada);
+    for (QLineEdit* caixa : {txtFilial_, txtCupomIni_, txtCupomFim_, mskDtIni_})
+        connect(caixa, &QLineEdit::textChanged, this, &JanelaPdvMov::filtroAlterado);
+    connect(cboCaixa_, &QComboBox::currentIndexChanged, this, &JanelaPdvMov::filtroAlterado);
+}
+
+void JanelaPdvMov::filtroAlterado() {
+    // A box rewritten with the same value ("7" shown as "007") keeps the
+    // search; any other edit leaves rows that no longer match the boxes, so
+    // nothing may act on them until the next search.
+    if (!pesquisado_ || *pesquisado_ == filtro())
+        return;
+    pesquisado_.reset();
+    cmdCorrigirConsldVd_->setEnabled(false);
+    cmdReenviar_->setEnabled(false);
 }
 
 bool JanelaPdvMov::carrega() {
@@ -432,9 +462,10 @@ void JanelaPdvMov::Limpar() {
         ssTab1_->setCurrentIndex(AbaPdvMov::Fiscal);
     }
     // Every grid: after a disconnect nothing of the last store may remain.
-    for (Grade* g : {gradeFiscal_, gradeNaoFiscal_, gradeReceitas_, gradeRecebimentos_, gradeDebitos_})
-        LimpaGrid(*g);
+    limpaResultados();
+    pesquisado_.reset();
     cmdCorrigirConsldVd_->setEnabled(false);
+    cmdReenviar_->setEnabled(false);
     cmdValoresOperador_->setEnabled(false);
     lblTotIssqn_->clear();
     txtFilial_->clear();
@@ -444,14 +475,20 @@ void JanelaPdvMov::Limpar() {
     cboCaixa_->clear();
     txtCupomIni_->setText(CupomZerado);
     txtCupomFim_->setText(CupomZerado);
-    for (const char* nome : {"LBL_TOT_VD_LIQ", "LBL_TOT_VD_TARIMO", "LBL_TOT_VD_LIQ_NAO", "LBL_TOT_VD_TARIMO_NAO",
-                             "lblTotRecPdv", "LblTotRecTarimo", "lblTotDebTarimo", "lblTotDebPDV"})
-        findChild<QLabel*>(QLatin1String(nome))->setText(ZeroReais);
     gradeFiscal_->defineLargura(ColunaFiscal::CdVdTarimo, 0);
     gradeNaoFiscal_->defineLargura(0, 0);
     gradeNaoFiscal_->defineLargura(9, 0);
     if (gradeMfd_->colunas() > 0)
         gradeMfd_->defineLargura(0, 0);
+}
+
+void JanelaPdvMov::limpaResultados() {
+    for (Grade* g : {gradeFiscal_, gradeNaoFiscal_, gradeReceitas_, gradeRecebimentos_, gradeDebitos_})
+        LimpaGrid(*g);
+    for (const char* nome : {"LBL_TOT_VD_LIQ", "LBL_TOT_VD_TARIMO", "LBL_TOT_VD_LIQ_NAO", "LBL_TOT_VD_TARIMO_NAO",
+                             "lblTotRecPdv", "LblTotRecTarimo", "lblTotDebTarimo", "lblTotDebPDV"})
+        findChild<QLabel*>(QLatin1String(nome))->setText(ZeroReais);
+    lblTotIssqn_->clear();
 }
 
 void JanelaPdvMov::BuscaDadosFilial() {
@@ -519,9 +556,14 @@ void JanelaPdvMov::habilitaJanela(bool habilita) {
 void JanelaPdvMov::Pesquisar() {
     if (!ValidaPesquisa())
         return;
+    pesquisado_ = filtro();
+    cmdReenviar_->setEnabled(true);
     CursorEspera();
     habilitaJanela(false);
     ocupada_ = true;
+    // Nothing of the previous search stays beside this one's rows, whichever
+    // list is empty or fails.
+    limpaResultados();
     try {
         // Each list stops the search when it fails (already reported).
         if (Busca_Pdv_Vd()) {
@@ -544,6 +586,9 @@ void JanelaPdvMov::Pesquisar() {
     ocupada_ = false;
     habilitaJanela(true);
     CursorPadrao();
+    // The store-credit tab on show follows the new search.
+    if (ssTab1_->currentIndex() == AbaPdvMov::DebitosCrediario)
+        abaSelecionada(AbaPdvMov::DebitosCrediario);
 }
 
 void JanelaPdvMov::Pinta_Row(Grade& grade, const QColor& cor, int linha) {
@@ -576,7 +621,7 @@ bool JanelaPdvMov::Busca_Pdv_Vd() {
     lblVlrVendaLiquida_->setText(ZeroReais);
     txtUuid_->clear();
 
-    const ResultadoFiscal r = ConfereFiscal(filtro());
+    const ResultadoFiscal r = ConfereFiscal(filtroBusca());
     if (r.consolidacaoEncontrada) {
         lblVlrVendaLiquida_->setText(r.consolidacaoValor.ptBr());
         txtUuid_->setPlainText(r.consolidacaoUuid);
@@ -608,6 +653,9 @@ bool JanelaPdvMov::Busca_Pdv_Vd() {
 
 void JanelaPdvMov::mostraLista(Grade& grade, const ResultadoLista& r) {
     LimpaGrid(grade);
+    for (const TotalConferencia& t : r.totais)
+        if (auto* rotuloTotal = findChild<QLabel*>(t.nome))
+            rotuloTotal->setText(t.valor.ptBr());
     if (r.linhas.isEmpty())
         return;
     const QColor vermelho = corPendencia(), cinza = corCancelado(), amarelo = corAtencao();
@@ -624,28 +672,25 @@ void JanelaPdvMov::mostraLista(Grade& grade, const ResultadoLista& r) {
                 Pintar_Celulas_Flex(grade, c, amarelo, linha);
         }
     }
-    for (const TotalConferencia& t : r.totais)
-        if (auto* rotuloTotal = findChild<QLabel*>(t.nome))
-            rotuloTotal->setText(t.valor.ptBr());
 }
 
 bool JanelaPdvMov::Busca_Pdv_Vd_Nao_Fiscal() {
     LimpaGrid(*gradeNaoFiscal_);
-    const ResultadoLista r = ConfereNaoFiscal(filtro());
+    const ResultadoLista r = ConfereNaoFiscal(filtroBusca());
     mostraLista(*gradeNaoFiscal_, r);
     return r.situacao == Situacao::Ok;
 }
 
 bool JanelaPdvMov::Busca_Pdv_Vd_Nao_Fiscal_Rec() {
     LimpaGrid(*gradeRecebimentos_);
-    const ResultadoLista r = ConfereRecebimentos(filtro());
+    const ResultadoLista r = ConfereRecebimentos(filtroBusca());
     mostraLista(*gradeRecebimentos_, r);
     return r.situacao == Situacao::Ok;
 }
 
 bool JanelaPdvMov::Busca_Pdv_Vd_Receita() {
     LimpaGrid(*gradeReceitas_);
-    const ResultadoLista r = ConfereReceitas(filtro());
+    const ResultadoLista r = ConfereReceitas(filtroBusca());
     mostraLista(*gradeReceitas_, r);
     return r.situacao == Situacao::Ok;
 }
@@ -655,7 +700,7 @@ bool JanelaPdvMov::BuscaDebCrediario() {
     CursorEspera();
     bool ok = false;
     try {
-        const ResultadoLista r = ConfereDebitosCrediario(filtro());
+        const ResultadoLista r = ConfereDebitosCrediario(filtroBusca());
         mostraLista(*gradeDebitos_, r);
         ok = r.situacao == Situacao::Ok;
     } catch (const ProgramaEncerrado&) {
@@ -724,6 +769,23 @@ void JanelaPdvMov::conectaOuDesconecta() {
         }
         cmdCon_->setEnabled(false);
         cmdValoresOperador_->setEnabled(false);
+        // A store that does not answer must not freeze the window: its
+        // settings are tried off the interface thread first, with a progress
+        // the user may cancel.
+        MensagemFalhaLoja falha;
+        const ProvaLoja prova = provaLoja(p, &falha);
+        if (prova != ProvaLoja::Respondeu) {
+            if (prova == ProvaLoja::NaoRespondeu) {
+                CursorPadrao();
+                dialogos().mensagem(falha.titulo, falha.texto, Icone::Erro);
+                MsgInconsistencia(MsgNaoConectouFilial);
+            }
+            cmdCon_->setText(CaptionConectar);
+            txtFilial_->setEnabled(true);
+            cmdCon_->setEnabled(true);
+            CursorPadrao();
+            return;
+        }
         if (ConectaBancoLoja(p.servidor, p.usuario, p.senha, p.banco, p.porta())) {
             cmdCon_->setText(CaptionDesconectar);
             cmdValoresOperador_->setEnabled(true);
@@ -744,6 +806,26 @@ void JanelaPdvMov::conectaOuDesconecta() {
         CursorPadrao();
         falhaInesperada(e, objectName());
     }
+}
+
+ProvaLoja JanelaPdvMov::provaLoja(const ParametrosLoja& p, MensagemFalhaLoja* falha) {
+    QProgressDialog progresso(QStringLiteral("Conectando na filial %1 (%2)...")
+                                  .arg(p.cdFilial, 3, 10, QLatin1Char('0'))
+                                  .arg(p.servidor),
+                              QStringLiteral("Cancelar"), 0, 0, this);
+    progresso.setObjectName(QStringLiteral("PRG_CONEXAO_LOJA"));
+    progresso.setWindowTitle(tituloSimples());
+    progresso.setWindowModality(Qt::WindowModal);
+    progresso.setMinimumDuration(0);
+    progresso.setValue(0);
+    return ProvaConexaoLoja(
+        p,
+        [&progresso] {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(10);
+            return !progresso.wasCanceled();
+        },
+        falha);
 }
 
 void JanelaPdvMov::testaTodasFiliais() {

@@ -5,8 +5,10 @@
 // LigacaoLoja and Conferencia, shared with the command line.
 #include <QColor>
 #include <QWidget>
+#include <optional>
 
 #include "pos_check/Conferencia.h"
+#include "pos_check/LigacaoLoja.h"
 
 class QComboBox;
 class QGroupBox;
@@ -68,16 +70,24 @@ public:
 
     // The search's filter as the controls hold it now.
     FiltroConferencia filtro() const;
+    // The filter of the last search, kept with its results; empty before a
+    // search and as soon as a filter box is edited afterwards. The repairs
+    // act on this, never on the boxes.
+    std::optional<FiltroConferencia> filtroPesquisado() const { return pesquisado_; }
 
 private:
     void montaControles();
     void conectaOuDesconecta();
     void testaTodasFiliais();
+    ProvaLoja provaLoja(const ParametrosLoja& parametros, MensagemFalhaLoja* falha);
     bool ValidaPesquisa();
     void abaSelecionada(int indice);
     void mostraLista(Grade& grade, const ResultadoLista& resultado);
     void habilitaJanela(bool habilita);
     bool eventFilter(QObject* alvo, QEvent* evento) override;
+    void filtroAlterado();
+    void limpaResultados();
+    FiltroConferencia filtroBusca() const { return pesquisado_.value_or(filtro()); }
 
     QLineEdit* txtFilial_ = nullptr;
     QLabel* lblFilial_ = nullptr;
@@ -110,6 +120,7 @@ private:
     QLabel* lblTotIssqn_ = nullptr;
     QPushButton* cmdCorrigirConsldVd_ = nullptr;
     bool ocupada_ = false; // a search runs: tab clicks load nothing
+    std::optional<FiltroConferencia> pesquisado_;
 };
 
 } // namespace tarimo

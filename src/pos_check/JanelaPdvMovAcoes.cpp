@@ -29,9 +29,15 @@ QList<QStringList> linhasDa(const Grade& g) {
     return r;
 }
 
-ContextoAcao contextoDa(const JanelaPdvMov& j) {
-    const FiltroConferencia f = j.filtro();
-    return ContextoAcao{f.filial, f.caixa, f.data};
+// The keys of the last search, kept with its rows; nothing when a filter was
+// edited since (said so).
+std::optional<ContextoAcao> contextoDa(const JanelaPdvMov& j) {
+    const std::optional<FiltroConferencia> f = j.filtroPesquisado();
+    if (!f) {
+        MsgInconsistencia(MsgPesquiseNovamente);
+        return std::nullopt;
+    }
+    return ContextoAcao{f->filial, f->caixa, f->data};
 }
 
 // Anything no procedure expected ends in the error window, never out of a
@@ -79,6 +85,10 @@ void AcoesPdvMov::menuFiscal() {
     const int corrente = fiscal_->linhaCorrente();
     if (corrente < 1)
         return;
+    if (!janela_->filtroPesquisado()) {
+        MsgInconsistencia(MsgPesquiseNovamente);
+        return;
+    }
     const std::optional<AcaoCupom> acao = EscolheAcao(MenuFiscal(linhasDa(*fiscal_).value(corrente - 1)));
     if (acao)
         executa(*fiscal_, *acao, true);
@@ -90,14 +100,22 @@ void AcoesPdvMov::menuNaoFiscal() {
     const int corrente = naoFiscal_->linhaCorrente();
     if (corrente < 1)
         return;
+    const std::optional<FiltroConferencia> pesquisado = janela_->filtroPesquisado();
+    if (!pesquisado) {
+        MsgInconsistencia(MsgPesquiseNovamente);
+        return;
+    }
     const std::optional<AcaoCupom> acao =
-        EscolheAcao(MenuNaoFiscal(linhasDa(*naoFiscal_).value(corrente - 1), janela_->filtro().caixa >= 0));
+        EscolheAcao(MenuNaoFiscal(linhasDa(*naoFiscal_).value(corrente - 1), pesquisado->caixa >= 0));
     if (acao)
         executa(*naoFiscal_, *acao, false);
 }
 
 void AcoesPdvMov::executa(Grade& grade, AcaoCupom acao, bool fiscal) {
     protegido(janela_, [&] {
+        const std::optional<ContextoAcao> contexto = contextoDa(*janela_);
+        if (!contexto)
+            return;
         QList<QStringList> linhas = linhasDa(grade);
         const QList<QStringList> antes = linhas;
         // Rows keep their numbers while the walk yields to the interface.
@@ -105,7 +123,7 @@ void AcoesPdvMov::executa(Grade& grade, AcaoCupom acao, bool fiscal) {
         CursorEspera();
         ResultadoAcao r;
         try {
-            r = ExecutaAcaoCupom(acao, linhas, grade.linhaCorrente() - 1, contextoDa(*janela_));
+            r = ExecutaAcaoCupom(acao, linhas, grade.linhaCorrente() - 1, *contexto);
         } catch (...) {
             grade.bloqueiaOrdenacao(false);
             throw;
@@ -131,8 +149,11 @@ void AcoesPdvMov::executa(Grade& grade, AcaoCupom acao, bool fiscal) {
 }
 
 void AcoesPdvMov::atualizaConsolidacao() {
+    const std::optional<FiltroConferencia> f = janela_->filtroPesquisado();
+    if (!f)
+        return;
     ConsolidacaoLoja c;
-    if (!LeConsolidacaoLoja(contextoDa(*janela_), c))
+    if (!LeConsolidacaoLoja(ContextoAcao{f->filial, f->caixa, f->data}, c))
         return;
     if (auto* l = janela_->findChild<QLabel*>(QStringLiteral("LBL_VLR_VENDA_LIQUIDA")))
         l->setText(c.valor.ptBr());
@@ -149,13 +170,17 @@ QString uuidDa(JanelaPdvMov* j) {
 
 void AcoesPdvMov::corrigeConsolidacao() {
     protegido(janela_, [&] {
-        if (CorrigeConsolidacao(contextoDa(*janela_), uuidDa(janela_)) == ResultadoCorrecao::Gravada)
+        const std::optional<ContextoAcao> contexto = contextoDa(*janela_);
+        if (contexto && CorrigeConsolidacao(*contexto, uuidDa(janela_)) == ResultadoCorrecao::Gravada)
             atualizaConsolidacao();
     });
 }
 
 void AcoesPdvMov::reenviaConsolidacao() {
-    protegido(janela_, [&] { ReenviaConsolidacao(contextoDa(*janela_), uuidDa(janela_)); });
+    protegido(janela_, [&] {
+        if (const std::optional<ContextoAcao> contexto = contextoDa(*janela_))
+            ReenviaConsolidacao(*contexto, uuidDa(janela_));
+    });
 }
 
 } // namespace tarimo

@@ -1,14 +1,18 @@
 #include "pos_check/LigacaoLoja.h"
 
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <memory>
+#include <thread>
 
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/dados/Dados.h"
 #include "core/interface/Dialogos.h"
 #include "core/configuracao/Estado.h"
+#include "core/configuracao/TemposLoja.h"
 #include "core/erros/Falha.h"
 
 namespace tarimo {
@@ -167,7 +171,7 @@ MensagemFalhaLoja ClassificaFalhaLoja(const QString& descricao, const QString& s
 
     if (s == QLatin1String("28P01") || s == QLatin1String("28000") || tem("password authentication failed") ||
         tem("no pg_hba.conf entry") || (tem("role \"") && tem("does not exist")))
-        return {QStringLiteral("Erro de Login"), QStringLiteral("Falha de autenticação: usuário ou senha inválidos.")};
+        return {TituloErroLogin, QStringLiteral("Falha de autenticação: usuário ou senha inválidos.")};
     if (tem("could not connect to server") || tem("connection refused") || tem("timeout expired") || tem("timed out") ||
         tem("could not translate host name") || tem("no route to host") || tem("network is unreachable") ||
         s == QLatin1String("08001"))
@@ -191,8 +195,14 @@ bool ConectaBancoLoja(const QString& servidor, const QString& usuario, const QSt
         for (const QString& forma : {formas.chaves, formas.simples}) {
             if (forma.isEmpty())
                 continue;
+            // The bare form only answers a password the braces could not
+            // carry: worth a second try after an authentication failure only,
+            // never after a store that did not answer.
+            if (forma == formas.simples && !descricao.isEmpty() &&
+                ClassificaFalhaLoja(descricao, sqlState).titulo != TituloErroLogin)
+                break;
             estado().stringConexao = OcultaSenha(forma);
-            loja.setDatabaseName(forma);
+            loja.setDatabaseName(forma + OpcoesDriverLoja());
             loja.setUserName(QString());
             loja.setPassword(QString());
             if (loja.open() && loja.isOpen())
@@ -210,6 +220,57 @@ bool ConectaBancoLoja(const QString& servidor, const QString& usuario, const QSt
     ultimaFalha = ClassificaFalhaLoja(descricao, sqlState);
     dialogos().mensagem(ultimaFalha.titulo, ultimaFalha.texto, Icone::Erro);
     return false;
+}
+
+ProvaLoja ProvaConexaoLoja(const ParametrosLoja& p, const std::function<bool()>& espera, MensagemFalhaLoja* falha) {
+    struct Prova {
+        QMutex trava;
+        bool terminou = false;
+        bool abriu = false;
+        QString descricao, sqlState;
+    };
+    auto prova = std::make_shared<Prova>();
+    // Everything the trial needs is computed here: the worker reads no shared state.
+    const QString texto = MontaStringsConexaoLoja(p.servidor, p.usuario, p.senha, p.banco, p.porta()).chaves +
+                          OpcoesDriverLoja();
+    const QString nome = QStringLiteral("tarimo_prova_loja_%1").arg(quintptr(prova.get()));
+    std::thread([prova, texto, nome] {
+        bool abriu = false;
+        QString descricao, sqlState;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nome);
+            db.setDatabaseName(texto);
+            abriu = db.open();
+            if (!abriu) {
+                descricao = db.lastError().text();
+                sqlState = sqlStateDe(db.lastError());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(nome);
+        QMutexLocker guarda(&prova->trava);
+        prova->terminou = true;
+        prova->abriu = abriu;
+        prova->descricao = descricao;
+        prova->sqlState = sqlState;
+    }).detach();
+    for (;;) {
+        {
+            QMutexLocker guarda(&prova->trava);
+            if (prova->terminou) {
+                if (prova->abriu)
+                    return ProvaLoja::Respondeu;
+                const MensagemFalhaLoja m = ClassificaFalhaLoja(prova->descricao, prova->sqlState);
+                if (m.titulo == TituloErroLogin)
+                    return ProvaLoja::Respondeu;
+                if (falha)
+                    *falha = m;
+                return ProvaLoja::NaoRespondeu;
+            }
+        }
+        if (!espera())
+            return ProvaLoja::Cancelada;
+    }
 }
 
 void DesconectaBancoLoja() {

@@ -7,6 +7,7 @@
 // kept in clear outside the connection itself.
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace tarimo {
 
@@ -19,6 +20,7 @@ inline const QString MsgNaoConectouFilial = QStringLiteral("Nao foi possivel con
 inline const QString MsgFiliaisSemConfiguracao = QStringLiteral("Filiais sem configuração de conexão com o Postgres.");
 
 inline constexpr qint32 PortaLojaPadrao = 5432;
+inline const QString TituloErroLogin = QStringLiteral("Erro de Login");
 
 // The five settings of one branch, as read from the central database.
 struct ParametrosLoja {
@@ -79,11 +81,23 @@ struct MensagemFalhaLoja {
 MensagemFalhaLoja ClassificaFalhaLoja(const QString& descricao, const QString& sqlState = QString());
 
 // Opens the store connection (conexaoLoja()), closing any open one first:
-// braced form, then the bare form. On failure shows the classified message
+// braced form, then, only after an authentication failure, the bare form.
+// The connect and statement time-outs of TemposLoja.h apply. On failure shows the classified message
 // (error icon, its own title) and returns false, the connection object being
 // released. estado().stringConexao keeps the string with the password hidden.
 bool ConectaBancoLoja(const QString& servidor, const QString& usuario, const QString& senha, const QString& banco,
                       qint32 porta);
+
+// Tries a store's settings on a connection of its own, off the interface
+// thread, keeping the interface alive meanwhile (`espera` runs between checks,
+// e.g. a progress dialog's events; it answers false when the user cancels).
+// Answers Respondeu when the store answered (ConectaBancoLoja then opens at
+// once) or failed on authentication (ConectaBancoLoja tries its second form);
+// NaoRespondeu with the classified failure otherwise; Cancelada when the user
+// gave up (the trial ends by itself within the connect time-out).
+enum class ProvaLoja { Respondeu, NaoRespondeu, Cancelada };
+ProvaLoja ProvaConexaoLoja(const ParametrosLoja& parametros, const std::function<bool()>& espera,
+                           MensagemFalhaLoja* falha);
 
 // Closes the store connection (no message).
 void DesconectaBancoLoja();

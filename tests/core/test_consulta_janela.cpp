@@ -343,11 +343,13 @@ TEST_F(ConsultaJanela, DistinctComOrdemForaDaListaNoPostgres) {
     d.cabecalho = QStringLiteral("> Bandeira(8)");
     d.camposPesquisa.clear();
     d.campo(QStringLiteral("Nome"), QStringLiteral("NM"), Operador::Like, QStringLiteral("VLR DESC"));
+    banco.executa(QStringLiteral("INSERT INTO t_consulta (cd, nm, vlr, cd_bandeira) VALUES (30, 'XYZ UM', 5, 7), "
+                                 "(31, 'XYZ DOIS', 500, 7), (32, 'XYZ TRES', 50, 8)"));
     abre(d, [&](JanelaConsulta& j) {
         pesquisa(j, 0, QStringLiteral("A"), false);
         EXPECT_EQ(roteiro().ultimoTexto(), SemLetras);
-        pesquisa(j, 0, QStringLiteral("%%%"));
-        EXPECT_EQ(coluna(j.grade()), (QStringList{"7", "8", "9"})); // 1234,56 / 250 / 0
+        pesquisa(j, 0, QStringLiteral("XYZ"));
+        EXPECT_EQ(coluna(j.grade()), (QStringList{"7", "8"})); // 500 / 50 (and 5 of 7 again)
         j.cancela();
     });
 }
@@ -386,16 +388,56 @@ TEST_F(ConsultaJanela, AvisoDeNaoEncontradoSomeSozinho) {
     });
 }
 
-TEST_F(ConsultaJanela, SemConexaoDaLojaSoRestaFechar) {
+// A head office without the branch's store data source searches its central
+// database; a data source that exists but cannot be opened is named, and the
+// window stays usable: searching again, Cancela and Escape still work.
+TEST_F(ConsultaJanela, SemFonteDaLojaPesquisaNaCentralEFalhaNaoTravaAJanela) {
     estado().cdFilial = 299; // no data source for this branch
     abre(definicaoTeste(), [&](JanelaConsulta& j) {
         pesquisa(j, 0, QStringLiteral("ANA"));
-        EXPECT_FALSE(controle<QPushButton>(j, "CMD_PESQ")->isEnabled());
-        EXPECT_FALSE(controle<QLineEdit>(j, "txt_Procura")->isEnabled());
-        EXPECT_EQ(j.grade().linhas(), 2);
+        EXPECT_EQ(j.grade().linhas(), 4); // header, ANA PAULA, MARIANA, JULIANA
+        EXPECT_TRUE(controle<QPushButton>(j, "CMD_PESQ")->isEnabled());
         j.close();
     });
     EXPECT_TRUE(NadaMarcado());
+
+    estado().cdFilial = 298;
+    FonteDadosTeste quebrada;
+    quebrada.adiciona(QStringLiteral("PDV_LJ298"), QStringLiteral("banco_que_nao_existe"));
+    for (const bool escape : {false, true}) {
+        roteiroErro().escolhas << QStringLiteral("CANCELAR");
+        const bool confirmou = abre(definicaoTeste(), [&](JanelaConsulta& j) {
+            pesquisa(j, 0, QStringLiteral("ANA"));
+            EXPECT_EQ(roteiro().ultimoTexto(), MsgPesquisaSemFonte.arg(QStringLiteral("PDV_LJ298")));
+            EXPECT_TRUE(controle<QPushButton>(j, "CMD_PESQ")->isEnabled());
+            EXPECT_TRUE(controle<QLineEdit>(j, "txt_Procura")->isEnabled());
+            auto* fechar = controle<QPushButton>(j, "CMD_CANCELA");
+            EXPECT_TRUE(fechar->isEnabled());
+            if (escape) {
+                auto* campos = controle<QComboBox>(j, "CBO_CAMPOS");
+                QKeyEvent tecla(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+                QCoreApplication::sendEvent(campos, &tecla);
+            } else {
+                fechar->click();
+            }
+            EXPECT_FALSE(j.isVisible() && j.result() == QDialog::Accepted);
+        });
+        EXPECT_FALSE(confirmou);
+    }
+}
+
+// "%" never counts as a letter and "_" is matched as itself.
+TEST_F(ConsultaJanela, CoringasDigitadosNaoListamTudo) {
+    banco.executa(QStringLiteral("insert into t_consulta values (20, 'ANA_PAULA', null, null, null, 1, 1)"));
+    abre(definicaoTeste(), [&](JanelaConsulta& j) {
+        pesquisa(j, 0, QStringLiteral("%%%"));
+        EXPECT_EQ(roteiro().ultimoTexto(), TextoRecusa(RecusaPesquisa::PoucasLetras));
+        EXPECT_LE(j.grade().linhas(), 2);
+        pesquisa(j, 0, QStringLiteral("A_P")); // as a wildcard it would find "ANA PAULA" too
+        ASSERT_EQ(j.grade().linhas(), 2);
+        EXPECT_EQ(j.grade().texto(1, 1), QStringLiteral("ANA_PAULA"));
+        j.close();
+    });
 }
 
 } // namespace

@@ -195,7 +195,8 @@ TEST_F(DadosPg, TempoLimiteDuranteOSelectEDeRepousoDepois) {
         const char* esperado;
     } casos[] = {{false, ConexaoEscolhaCentral, "500s"},
                  {true, ConexaoEscolhaCentral, "0"},
-                 {false, ConexaoEscolhaLoja, "0"}};
+                 // a store keeps its own time-out (Tempo Instrucao Loja, 300 s by default)
+                 {false, ConexaoEscolhaLoja, "5min"}};
     for (const Caso& c : casos) {
         ResultadoSql r;
         ASSERT_TRUE(ExecutaConsulta(r, mostra, {}, c.conexao, c.semLimite));
@@ -203,7 +204,7 @@ TEST_F(DadosPg, TempoLimiteDuranteOSelectEDeRepousoDepois) {
         EXPECT_EQ(r.value(0).toString(), QString::fromLatin1(c.esperado));
         QSqlQuery q(c.conexao == ConexaoEscolhaLoja ? conexaoLoja() : conexaoCentral());
         ASSERT_TRUE(q.exec(mostra) && q.next());
-        EXPECT_EQ(q.value(0).toString(), QStringLiteral("1min"));
+        EXPECT_EQ(q.value(0).toString(), c.conexao == ConexaoEscolhaLoja ? QStringLiteral("5min") : QStringLiteral("1min"));
     }
 }
 

@@ -1,6 +1,7 @@
 // The login on the real central database: passwords, user 1 and the password
 // of the day, inactive users and groups, the branch check, the audit, and the
 // window GLB_LOGIN driven by its controls.
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +13,8 @@
 #include "core/acesso/JanelaLogin.h"
 #include "core/acesso/Login.h"
 #include "core/acesso/SenhaDia.h"
+#include "core/interface/Grade.h"
+#include "core/interface/JanelaConsulta.h"
 #include "core/configuracao/Versao.h"
 #include "test_login_apoio.h"
 
@@ -158,6 +161,35 @@ TEST_F(Login, ComUmaSoFilialAVerificacaoDeFilialNaoAcontece) {
     EXPECT_EQ(ConfirmaLogin(QStringLiteral("11"), QStringLiteral("loja")), ResultadoLogin::Entrou);
 }
 
+// A check that cannot run refuses the login: the branch count failing must
+// not let a user of another branch in after "Cancelar" in the error window,
+// and neither may a failed read of the user.
+TEST_F(Login, FalhaNaVerificacaoRecusaOLogin) {
+    amb.executa(QStringLiteral("alter table prc_filial rename to prc_filial_fora"));
+    roteiroErro().escolhas << QStringLiteral("CANCELAR");
+    bool contou = true;
+    EXPECT_FALSE(VariasFiliais(&contou));
+    EXPECT_FALSE(contou);
+    for (const char* usuario : {"11", "10"}) {
+        roteiroErro().escolhas << QStringLiteral("CANCELAR");
+        roteiro().mensagens.clear();
+        EXPECT_EQ(ConfirmaLogin(QString::fromLatin1(usuario), usuario == QLatin1String("11") ? "loja" : "demo"),
+                  ResultadoLogin::Permanece)
+            << usuario;
+        EXPECT_EQ(roteiro().ultimoTexto(), MsgLoginNaoVerificado);
+        EXPECT_FALSE(estado().liberado);
+        EXPECT_EQ(estado().cdUsu, 0);
+    }
+    amb.executa(QStringLiteral("alter table prc_filial_fora rename to prc_filial;"
+                               "alter table glb_usu rename to glb_usu_fora"));
+    roteiroErro().escolhas << QStringLiteral("CANCELAR");
+    roteiro().mensagens.clear();
+    EXPECT_EQ(ConfirmaLogin(QStringLiteral("10"), QStringLiteral("demo")), ResultadoLogin::FocoUsuario);
+    EXPECT_EQ(roteiro().ultimoTexto(), MsgLoginNaoVerificado);
+    EXPECT_FALSE(estado().liberado);
+    EXPECT_EQ(roteiroErro().mostradas.size(), 4);
+}
+
 // ---- the window ---------------------------------------------------------------
 
 namespace {
@@ -246,6 +278,37 @@ TEST(LoginDemo, UsuarioDemoEntraNosDadosDeDemonstracao) {
     EXPECT_EQ(ConfirmaLogin(QStringLiteral("1"), senhaDia), ResultadoLogin::Entrou);
     EXPECT_EQ(ConfirmaLogin(QStringLiteral("12"), QStringLiteral("INATIVO")), ResultadoLogin::FocoUsuario);
     EXPECT_EQ(roteiro().ultimoTexto(), QStringLiteral("Usuário Inativo!"));
+}
+
+// The login's user search on the demonstration data: the login forces branch
+// 1, which has no store data source there, so the central database answers.
+TEST(LoginDemo, PesquisaDeUsuarioFuncionaSemFonteDaLoja) {
+    AmbienteLogin amb(QStringLiteral("demop"));
+    bool ok = false;
+    const QString saida = psql(
+        amb.banco.nome(),
+        QStringLiteral("\\set escala 1\n\\i '%1/db/demo/gera_central.sql'\n").arg(QStringLiteral(TARIMO_RAIZ)), &ok);
+    ASSERT_TRUE(ok) << saida.toStdString();
+    ASSERT_FALSE(ExisteOdbc(QStringLiteral("PDV_LJ01")));
+    roteiro().modais.enqueue([](QDialog& janela) {
+        auto& j = dynamic_cast<JanelaConsulta&>(janela);
+        j.findChild<QComboBox*>(QStringLiteral("CBO_CAMPOS"))->setCurrentIndex(0);
+        j.findChild<QLineEdit*>(QStringLiteral("txt_Procura"))->setText(QStringLiteral("DEM"));
+        j.findChild<QPushButton*>(QStringLiteral("CMD_PESQ"))->click();
+        int linha = -1;
+        for (int l = 1; l < j.grade().linhas(); ++l)
+            if (j.grade().texto(l, 1).trimmed() == QLatin1String("DEMO"))
+                linha = l;
+        EXPECT_GT(linha, 0) << roteiro().textos().join(QLatin1Char('\n')).toStdString();
+        if (linha > 0)
+            j.escolheLinha(linha);
+        return j.result();
+    });
+    JanelaLogin login;
+    login.carrega();
+    login.findChild<QPushButton*>(QStringLiteral("CMD_PESQ_USU"))->click();
+    EXPECT_EQ(login.findChild<QLineEdit*>(QStringLiteral("txt_Usuario"))->text(), QStringLiteral("010"));
+    EXPECT_TRUE(roteiroErro().mostradas.isEmpty());
 }
 
 TEST_F(Login, PesquisaDeOperadorPoeOCodigoComTresDigitos) {

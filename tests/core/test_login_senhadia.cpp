@@ -7,6 +7,7 @@
 #include "core/configuracao/Conexao.h"
 #include "core/acesso/SenhaDia.h"
 #include "support/BancoTeste.h"
+#include "test_login_apoio.h"
 
 using namespace tarimo;
 using namespace tarimo::teste;
@@ -76,4 +77,16 @@ TEST(SegredoSenhaDia, ValorEscritoAMaoEEmbaralhadoNaPrimeiraLeitura) {
 
     ASSERT_TRUE(GravaSegredoSenhaDia(QStringLiteral("outra chave"), pasta.ini()));
     EXPECT_EQ(SegredoSenhaDia(pasta.ini()), QStringLiteral("outra chave"));
+}
+
+// Any program that opens the central connection scrambles a secret written by
+// hand, not only the login: a product without a login left it in the clear.
+TEST(SegredoSenhaDia, AberturaDaConexaoEmbaralhaOSegredo) {
+    AmbienteLogin amb(QStringLiteral("segredo"));
+    QFile f(amb.pasta.ini());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray conteudo = f.readAll();
+    EXPECT_FALSE(conteudo.contains(SegredoTeste.toUtf8())) << conteudo.toStdString();
+    EXPECT_EQ(LeIni(SecaoSeguranca, QStringLiteral("Security"), amb.pasta.ini()), QStringLiteral("1"));
+    EXPECT_EQ(SegredoSenhaDia(amb.pasta.ini()), SegredoTeste);
 }

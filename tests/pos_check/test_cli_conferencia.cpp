@@ -1,11 +1,13 @@
 // tarimo-conferencia end to end: configuration file, data source, store
 // settings of the branch, both forms, outputs and exit codes.
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
+#include "LojaMuda.h"
 
 using namespace tarimo::teste;
 
@@ -135,10 +137,11 @@ TEST_F(ConferenciaCli, TodasAsLojasDoPeriodo) {
     QStringList linhas = e.saida.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 1 + 4 + 4) << e.saida.toStdString();
     EXPECT_EQ(linhas[0], "Filial;Caixa;Data;Cupons loja;Cupons matriz;Faltando;Cancelamento divergente;Pendentes;"
-                         "UUID divergente;Total loja;Total matriz;Consolidacao loja;Situacao");
-    EXPECT_EQ(linhas[1], "007;2;15/03/2024;2;1;1;0;0;0;1.235,50;1.234,50;0,00;DIVERGENTE");
-    EXPECT_EQ(linhas[2], "007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;OK");
-    EXPECT_EQ(linhas[3], "008;1;15/03/2024;;;;;;;;;;SEM CONEXAO");
+                         "UUID divergente;Total loja;Total matriz;Consolidacao loja;Nao fiscais divergentes;"
+                         "Recebimentos divergentes;Receitas divergentes;Situacao");
+    EXPECT_EQ(linhas[1], "007;2;15/03/2024;2;1;1;0;0;0;1.235,50;1.234,50;0,00;0;0;0;DIVERGENTE");
+    EXPECT_EQ(linhas[2], "007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;0;0;0;OK");
+    EXPECT_EQ(linhas[3], "008;1;15/03/2024;;;;;;;;;;;;;SEM CONEXAO");
     EXPECT_EQ(linhas.mid(5), (QStringList{"#verificados=4", "#ok=1", "#divergentes=1", "#falhas=2"}));
     EXPECT_TRUE(e.erro.contains("Erro de Banco"));
 
@@ -149,4 +152,102 @@ TEST_F(ConferenciaCli, TodasAsLojasDoPeriodo) {
 
     e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv"});
     EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
+}
+
+// Without a configuration file nothing opens a window: exit 2, the file looked
+// for and the variable that points elsewhere on standard error.
+TEST_F(ConferenciaCli, SemConfiguracaoSaiComCodigo2) {
+    ASSERT_TRUE(QFile::remove(pasta.ini()));
+    const QList<QStringList> chamadas = {{"--filial", "7", "--caixa", "2", "--data", "15/03/2024"},
+                                         {"--todas", "--de", "15/03/2024", "--ate", "15/03/2024"}};
+    for (const QStringList& argumentos : chamadas) {
+        SCOPED_TRACE(argumentos.join(' ').toStdString());
+        const Execucao e = roda(argumentos);
+        EXPECT_EQ(e.codigo, 2) << e.erro.toStdString();
+        EXPECT_TRUE(e.erro.contains(pasta.caminho() + "/VELA2.ini")) << e.erro.toStdString();
+        EXPECT_TRUE(e.erro.contains("TARIMO_WINDIR"));
+        EXPECT_TRUE(e.saida.isEmpty());
+        EXPECT_FALSE(QFile::exists(pasta.ini()));
+    }
+}
+
+// A store that never answers holds the batch only for the connect time-out:
+// its lines are reported and the other stores are checked.
+TEST_F(ConferenciaCli, LojaQueNaoRespondeNaoPrendeOLote) {
+    LojaMuda muda;
+    {
+        QFile ini(pasta.ini());
+        ASSERT_TRUE(ini.open(QIODevice::Append));
+        ini.write("\n[Outros Parametros]\nTempo Conexao Loja=2\n");
+    }
+    central.executa(QStringLiteral("update prc_filial_config set valor = case upper(cd_chave) when 'IP_SERV_BD' then "
+                                   "'127.0.0.1' when 'PORT_SERV_BD' then '%1' else valor end where cd_filial = 8")
+                        .arg(muda.portaSilenciosa()));
+    QElapsedTimer t;
+    t.start();
+    const Execucao e = roda({"--todas", "--de", "15/03/2024", "--ate", "15/03/2024", "--formato", "csv"});
+    EXPECT_LT(t.elapsed(), 2000 + 5000);
+    EXPECT_EQ(e.codigo, 2) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.contains("007;2;15/03/2024;2;1;1;0;0;0;1.235,50;1.234,50;0,00;0;0;0;DIVERGENTE"))
+        << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains("008;1;15/03/2024;;;;;;;;;;;;;SEM CONEXAO"));
+    EXPECT_TRUE(e.erro.contains("Erro de Conexão")) << e.erro.toStdString();
+}
+
+// Usage on request and without arguments; messages that name the option at
+// fault and the expected form; a branch that does not exist or has no active
+// cash desk said so.
+TEST_F(ConferenciaCli, AjudaEMensagensQueNomeiamAOpcao) {
+    Execucao e = roda({"--help"});
+    EXPECT_EQ(e.codigo, 0);
+    EXPECT_TRUE(e.saida.startsWith("Uso:")) << e.saida.toStdString();
+    EXPECT_EQ(roda({"-h"}).codigo, 0);
+    e = roda({});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_TRUE(e.erro.contains("Uso:"));
+    EXPECT_TRUE(e.saida.isEmpty());
+
+    central.executa(QStringLiteral("insert into prc_filial (cd_emp, cd_filial, nm_fant) values (1, 10, 'SEM CAIXA')"));
+    struct Caso {
+        QStringList argumentos;
+        QString mensagem;
+    };
+    const QList<Caso> casos = {
+        {{"--todas", "--de", "31/02/2024", "--ate", "15/03/2024"}, "--de: data inválida, use DD/MM/AAAA"},
+        {{"--todas", "--de", "15/03/2024", "--ate", "2024-03-16"}, "--ate: data inválida, use DD/MM/AAAA"},
+        {{"--filial", "7", "--caixa", "2", "--data", "1/3/24"}, "--data: data inválida, use DD/MM/AAAA"},
+        {{"--filial", "7", "--caixa", "2", "--data"}, "--data: falta o valor"},
+        {{"--filial", "9", "--caixa", "1", "--data", "15/03/2024"}, "a filial 009 não existe"},
+        {{"--filial", "10", "--caixa", "1", "--data", "15/03/2024"}, "a filial 010 não tem caixa ativo"},
+        {{"--filial", "7", "--caixa", "3", "--data", "15/03/2024"}, "caixas ativos: 2"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.argumentos.join(' ').toStdString());
+        e = roda(c.argumentos);
+        EXPECT_EQ(e.codigo, 2);
+        EXPECT_TRUE(e.erro.contains(c.mensagem)) << e.erro.toStdString();
+        EXPECT_FALSE(e.erro.contains("Escolha um caixa da loja!") && c.mensagem.contains("filial"));
+    }
+}
+
+// The batch checks every tab: a day whose fiscal tab agrees but has a
+// non-fiscal coupon missing at the head office is DIVERGENTE; --aba limits
+// the report to the tabs asked for.
+TEST_F(ConferenciaCli, TodasAsAbasNoLoteEAbaLimita) {
+    loja.executa(QStringLiteral(
+        "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, vlr_to_cupom, "
+        "nr_ecf_uuid, tp_cupom_nao_fiscal) values (1, 7, 2, 2, 41, '2024-03-16', 5, 'N41', 3)"));
+    Execucao e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv"});
+    EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;1;0;0;DIVERGENTE")) << e.saida.toStdString();
+
+    e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv", "--aba",
+              "fiscal"});
+    EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;;;;OK")) << e.saida.toStdString();
+
+    e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv", "--aba",
+              "nao-fiscal,receitas"});
+    EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;;;;;;;;;;1;;0;DIVERGENTE")) << e.saida.toStdString();
 }

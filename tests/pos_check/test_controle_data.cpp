@@ -105,9 +105,9 @@ TEST_F(ControleDataBanco, FilialSemVersoesMostraOsCincoPadroesEFechadoLeituraZ) 
                                  CorNo::Preto,    CorNo::Padrao, CorNo::Azul};
     for (int i = 0; i < nos.size(); ++i)
         EXPECT_EQ(nos[i]->cor, cores[i]) << i;
-    EXPECT_EQ(nos[0]->chave, QStringLiteral("'003Versão Banco de Dados.: 0.0.0'"));
-    EXPECT_EQ(nos[5]->chave, QStringLiteral("'00301'"));
-    EXPECT_EQ(nos[6]->chave, QStringLiteral("'00301Versão Pdv.: 001 - 0.00.000'"));
+    EXPECT_EQ(nos[0]->chave, QStringLiteral("'01003Versão Banco de Dados.: 0.0.0'"));
+    EXPECT_EQ(nos[5]->chave, QStringLiteral("'0100301'"));
+    EXPECT_EQ(nos[6]->chave, QStringLiteral("'0100301Versão Pdv.: 001 - 0.00.000'"));
 }
 
 TEST_F(ControleDataBanco, FilialComVersoesUsaAPrimeiraLinhaEncontrada) {
@@ -150,8 +150,8 @@ TEST_F(ControleDataBanco, CopiaDaUmaLinhaPorFilialDeCadaEmpresa) {
 }
 
 TEST_F(ControleDataBanco, ChaveRepetidaPulaONoEContinua) {
-    // Branch 2 of company 2 shares branch 2's cash desk and version keys (they
-    // carry the branch code only): those nodes are skipped, the rest loads.
+    // Branch 2 of company 2 has no cash desk of its own: it lists none of
+    // company 1's branch 2, and no key repeats.
     central.executa(QStringLiteral("insert into prc_filial (cd_emp, cd_filial, nm_fant) values (2, 2, 'DOIS B')"));
     bool ok = false;
     const QList<NoControleData> a = CarregaControleData(&ok);
@@ -159,6 +159,32 @@ TEST_F(ControleDataBanco, ChaveRepetidaPulaONoEContinua) {
     EXPECT_EQ(textos(filhos(a, QStringLiteral("'2E'"))), (QStringList{QStringLiteral("DOIS B"), QStringLiteral("OUTRA")}));
     EXPECT_TRUE(filhos(a, QStringLiteral("'0202'")).isEmpty());
     EXPECT_EQ(filhos(a, QStringLiteral("'0102'")).size(), 8);
+    QSet<QString> chaves;
+    for (const NoControleData& n : a) {
+        EXPECT_FALSE(chaves.contains(n.chave)) << n.chave.toStdString();
+        chaves.insert(n.chave);
+    }
+}
+
+// The same branch code in two companies: each branch shows its own company's
+// cash desks and versions, under keys that carry the company.
+TEST_F(ControleDataBanco, MesmaFilialEmDuasEmpresasMostraOsCaixasDeCadaUma) {
+    central.executa(QStringLiteral(
+        "insert into prc_filial (cd_emp, cd_filial, nm_fant) values (2, 2, 'DOIS B');"
+        "insert into pdv_cx (cd_emp, cd_filial, cd_cx, nr_serie_imp) values (2, 2, 1, 'ZZ01');"
+        "insert into pdv_dt_mov (cd_emp, cd_filial, cd_cx, dt_mov, st_cx) values (2, 2, 1, '2026-12-10', 2);"
+        "insert into pdv_versao (cd_emp, cd_filial, cd_cx, tp_soft, versao) values (2, 2, 1, 1, '3.00.000')"));
+    bool ok = false;
+    const QList<NoControleData> a = CarregaControleData(&ok);
+    ASSERT_TRUE(ok);
+    const QStringList dois = textos(filhos(a, QStringLiteral("'0202'")));
+    EXPECT_TRUE(dois.contains(QStringLiteral("Versão Pdv Nf.: 3.00.000"))) << dois.join('|').toStdString();
+    EXPECT_TRUE(dois.contains(QStringLiteral("1 - Data: 10/12/2026 - Status Caixa: Fechado Emitido Leitura Z")));
+    EXPECT_TRUE(dois.contains(QStringLiteral("Versão Pdv.: 001 - 3.00.000")));
+    EXPECT_FALSE(dois.contains(QStringLiteral("Versão Pdv Nf.: 2.05.010")));
+    const QStringList um = textos(filhos(a, QStringLiteral("'0102'")));
+    EXPECT_TRUE(um.contains(QStringLiteral("Versão Pdv Nf.: 2.05.010")));
+    EXPECT_TRUE(um.contains(QStringLiteral("1 - Data: 14/12/2026 - Status Caixa: Aberto")));
     QSet<QString> chaves;
     for (const NoControleData& n : a) {
         EXPECT_FALSE(chaves.contains(n.chave)) << n.chave.toStdString();

@@ -7,8 +7,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QElapsedTimer>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "core/configuracao/Conexoes.h"
@@ -19,6 +22,7 @@
 #include "pos_check/LigacaoLoja.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
+#include "LojaMuda.h"
 
 using namespace tarimo;
 using namespace tarimo::teste;
@@ -456,3 +460,54 @@ TEST(JanelaPdvMovPintura, PintaLinhaECelulasComoAGradeAntiga) {
 }
 
 } // namespace
+
+// Columns holding UUIDs and statuses show their content whole by default.
+TEST(JanelaPdvMovLarguras, ColunasDeUuidESituacaoCabemOConteudo) {
+    JanelaPdvMov j;
+    const QString uuid = QStringLiteral("6f1c2a9e-83b4-4d7a-9c51-2e0f8a7b3d64");
+    const struct {
+        const char* grade;
+        QList<int> uuids, situacoes;
+    } casos[] = {
+        {"MSHFCuponsFiscais",
+         {ColunaFiscal::UuidLoja, ColunaFiscal::UuidCupons, ColunaFiscal::UuidTarimo},
+         {ColunaFiscal::StatusLoja, ColunaFiscal::StatusTarimo, ColunaFiscal::Encontrado}},
+        {"MSHFCuponsNaoFiscais", {10, 11, 12}, {5, 7, 8}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.grade);
+        Grade* g = j.findChild<Grade*>(QLatin1String(c.grade));
+        ASSERT_NE(g, nullptr);
+        for (int col : c.uuids)
+            EXPECT_GE(g->largura(col), g->larguraDoTexto(uuid)) << col;
+        for (int col : c.situacoes)
+            EXPECT_GE(g->largura(col), g->larguraDoTexto(TextoFaltaGravacao)) << col;
+    }
+}
+
+// Connecting to a store that never answers keeps the window alive: the
+// progress shows, the user cancels, and the button comes back at once.
+TEST_F(JanelaPdvMovBanco, ConexaoComLojaMudaPodeSerCancelada) {
+    LojaMuda muda;
+    central.executa(QStringLiteral("insert into prc_filial (cd_emp, cd_filial, nm_fant) values (1, 8, 'MUDA');"
+                                   "insert into prc_filial_config values (1, 8, 'IP_SERV_BD', '127.0.0.1'), "
+                                   "(1, 8, 'BASE_SERV_BD', 'x'), (1, 8, 'USER_SERV_BD', 'u'), "
+                                   "(1, 8, 'PASS_SERV_BD', 'p'), (1, 8, 'PORT_SERV_BD', '%1')")
+                        .arg(muda.portaSilenciosa()));
+    bool viuProgresso = false;
+    QTimer::singleShot(500, [&] {
+        auto* p = janela->findChild<QProgressDialog*>(QStringLiteral("PRG_CONEXAO_LOJA"));
+        viuProgresso = p != nullptr;
+        if (p)
+            p->cancel();
+    });
+    QElapsedTimer t;
+    t.start();
+    conecta(QStringLiteral("8"));
+    EXPECT_LT(t.elapsed(), 3000); // the connect time-out is 10 s
+    EXPECT_TRUE(viuProgresso);
+    EXPECT_FALSE(janela->conectada());
+    EXPECT_TRUE(botao("Cmd_Con")->isEnabled());
+    EXPECT_TRUE(caixa("TXT_FILIAL")->isEnabled());
+    EXPECT_TRUE(roteiro().mensagens.isEmpty()) << roteiro().textos().join('\n').toStdString();
+}

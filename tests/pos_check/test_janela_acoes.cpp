@@ -11,6 +11,7 @@
 
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
+#include "core/configuracao/Inicio.h"
 #include "core/interface/Grade.h"
 #include "pos_check/AcoesCupom.h"
 #include "pos_check/Conferencia.h"
@@ -68,6 +69,17 @@ protected:
         controle<QLineEdit>("Msk_DT_Ini")->setText(QStringLiteral("15/03/2024"));
         controle<QPushButton>("CMD_PESQ")->click();
     }
+    // A non-fiscal coupon active at the store, cancelled at the head office.
+    void naoFiscalCanceladoSoNaMatriz() {
+    loja.executa(QStringLiteral(
+        "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, vlr_to_cupom, st_cupom) "
+        "values (1, 7, 11, 2, 5, '2024-03-15', 8, 0)"));
+    central.executa(QStringLiteral(
+        "insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, vlr_liq_vd, st_vd) values "
+        "(1, 7, 2, 5, '2024-03-15', 1, 8, 1);"
+        "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, st_cupom) values "
+        "(1, 7, 905, 2, 5, '2024-03-15', 1)"));
+    }
     // A right click on the grid with `linha` selected.
     void cliqueDireito(Grade* g, int linha) {
         g->defineLinhaCorrente(linha);
@@ -120,14 +132,7 @@ TEST_F(JanelaAcoes, CancelarPeloMenuReescreveCelulasETotais) {
 }
 
 TEST_F(JanelaAcoes, AtivarNaoFiscalReconstroiALista) {
-    loja.executa(QStringLiteral(
-        "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, vlr_to_cupom, st_cupom) "
-        "values (1, 7, 11, 2, 5, '2024-03-15', 8, 0)"));
-    central.executa(QStringLiteral(
-        "insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, vlr_liq_vd, st_vd) values "
-        "(1, 7, 2, 5, '2024-03-15', 1, 8, 1);"
-        "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, st_cupom) values "
-        "(1, 7, 905, 2, 5, '2024-03-15', 1)"));
+    naoFiscalCanceladoSoNaMatriz();
     pesquisa();
     Grade* g = grade("MSHFCuponsNaoFiscais");
     ASSERT_EQ(g->linhas(), 2);
@@ -170,4 +175,108 @@ TEST_F(JanelaAcoes, BotoesDaConsolidacao) {
     EXPECT_EQ(central.valor(QStringLiteral("select tp_cupom || ':' || nr_ecf || ':' || nr_ecf_uuid from "
                                            "pdv_consld_vd_cupom_pendencia")),
               QStringLiteral("5:2:LOJA-U"));
+}
+
+// Started the way the product starts (its main runs the start-up routine and
+// no login sets the company): a blocked day still refuses a non-fiscal action.
+TEST_F(JanelaAcoes, InicioDoProdutoFazOBloqueioDoDiaValer) {
+    janela.reset();
+    const QString tipo = estado().tipoBanco;
+    reiniciaEstado();
+    estado().tipoBanco = tipo;
+    IniciaProduto(QStringLiteral("Tarimo Retaguarda"), QStringLiteral("Retaguarda"));
+    janela = std::make_unique<JanelaPdvMov>();
+    ASSERT_TRUE(janela->carrega());
+
+    naoFiscalCanceladoSoNaMatriz();
+    central.executa(QStringLiteral("insert into pdv_vd_fecha_mov values (1, 7, '2024-03-15', 1)"));
+    pesquisa();
+    Grade* g = grade("MSHFCuponsNaoFiscais");
+    ASSERT_EQ(g->linhas(), 2);
+    roteiro().escolhasMenu << 1;
+    roteiro().respostas << true;
+    cliqueDireito(g, 1);
+    EXPECT_EQ(roteiro().ultimoTexto(), MsgFechamentoBloqueado);
+    EXPECT_EQ(g->texto(1, 7), TextoCancelado);
+    EXPECT_EQ(central.valor(QStringLiteral("select st_cupom from pdv_cupom_nao_fiscal where cd_ctr = 905")),
+              QStringLiteral("1"));
+}
+
+// The repairs act on what was searched, not on the boxes: a date edited after
+// the search disables the actions and the consolidation buttons until the
+// next search, and the coupon of the same number on the new day is untouched.
+TEST_F(JanelaAcoes, FiltroEditadoDepoisDaPesquisaNaoRedirecionaOsReparos) {
+    loja.executa(QStringLiteral(
+        "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_liq_vd, st_vd, nr_ecf_uuid, "
+        "cd_usu_cancel) values (1, 7, 101, 2, 1, '2024-03-15', 10, 1, 'U1', 4), "
+        "(1, 7, 102, 2, 2, '2024-03-15', 20, 0, 'U2', null), (1, 7, 201, 2, 1, '2024-03-16', 10, 1, 'V1', 4);"
+        "insert into pdv_consld_vd (cd_emp, cd_filial, cd_cx, dt_mov, vlr_vd_liq, nr_ecf_uuid) values "
+        "(1, 7, 2, '2024-03-15', 20, 'LOJA-U')"));
+    central.executa(QStringLiteral(
+        "insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, vlr_liq_vd, st_vd, nr_ecf_uuid) "
+        "values (1, 7, 2, 1, '2024-03-15', 0, 10, 0, 'U1'), (1, 7, 2, 1, '2024-03-16', 0, 10, 0, 'V1');"
+        "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, nr_ecf_uuid) values "
+        "(1, 7, 501, 2, 1, '2024-03-15', 'U1'), (1, 7, 601, 2, 1, '2024-03-16', 'V1')"));
+    pesquisa();
+    Grade* g = grade("MSHFCuponsFiscais");
+    ASSERT_EQ(g->linhas(), 3);
+    auto* corrigir = controle<QPushButton>("CMDCorrigirConsldVd");
+    auto* reenviar = controle<QPushButton>("CmdReenviar");
+    EXPECT_TRUE(reenviar->isEnabled());
+
+    controle<QLineEdit>("Msk_DT_Ini")->setText(QStringLiteral("16/03/2024"));
+    EXPECT_FALSE(corrigir->isEnabled());
+    EXPECT_FALSE(reenviar->isEnabled());
+    cliqueDireito(g, 1);
+    EXPECT_TRUE(roteiro().menus.isEmpty());
+    EXPECT_EQ(roteiro().ultimoTexto(), MsgPesquiseNovamente);
+    // Back to the searched value: still a new search first.
+    controle<QLineEdit>("Msk_DT_Ini")->setText(QStringLiteral("15/03/2024"));
+    EXPECT_FALSE(reenviar->isEnabled());
+    EXPECT_EQ(central.valor(QStringLiteral("select string_agg(st_vd::text, ',' order by cd_vd) from pdv_vd")),
+              QStringLiteral("0,0"));
+
+    // A search again; a box rewritten with the same value keeps it, and the
+    // action cancels the searched day's coupon only.
+    controle<QPushButton>("CMD_PESQ")->click();
+    ASSERT_TRUE(janela->filtroPesquisado().has_value());
+    controle<QLineEdit>("TXT_CUPOM_INI")->setText(QStringLiteral("000000")); // same value: the search stands
+    ASSERT_TRUE(janela->filtroPesquisado().has_value());
+    roteiro().escolhasMenu << 0;
+    roteiro().respostas << true;
+    cliqueDireito(g, 1);
+    EXPECT_EQ(central.valor(QStringLiteral("select string_agg(st_vd::text, ',' order by cd_vd) from pdv_vd")),
+              QStringLiteral("1,0"));
+
+    // Resent from the store after the store row went away: nothing matched,
+    // said so, and the row is not painted.
+    loja.executa(QStringLiteral("delete from pdv_vd where cd_vd = 102"));
+    roteiro().escolhasMenu << 0;
+    roteiro().respostas << true;
+    cliqueDireito(g, 2);
+    EXPECT_EQ(roteiro().menus.last().value(0).texto, ItemReenviarLoja);
+    EXPECT_EQ(roteiro().ultimoTexto(), MsgNenhumRegistroAtualizado.arg(1));
+    EXPECT_NE(g->corFundoLinha(2), janela->corPendencia());
+}
+
+// Every search starts from empty tabs: an empty day leaves no totals of the
+// day searched before.
+TEST_F(JanelaAcoes, PesquisaDeDiaVazioZeraOsTotaisDeTodasAsAbas) {
+    loja.executa(QStringLiteral(
+        "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, vlr_to_cupom, st_cupom) "
+        "values (1, 7, 11, 2, 5, '2024-03-15', 8, 0)"));
+    central.executa(QStringLiteral(
+        "insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, vlr_liq_vd, st_vd) values "
+        "(1, 7, 2, 5, '2024-03-15', 1, 8, 0);"
+        "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, st_cupom, "
+        "vlr_to_cupom) values (1, 7, 905, 2, 5, '2024-03-15', 0, 8)"));
+    pesquisa();
+    ASSERT_EQ(grade("MSHFCuponsNaoFiscais")->linhas(), 2);
+    ASSERT_NE(rotulo("LBL_TOT_VD_LIQ_NAO"), QStringLiteral("0,00"));
+    controle<QLineEdit>("Msk_DT_Ini")->setText(QStringLiteral("16/03/2024"));
+    controle<QPushButton>("CMD_PESQ")->click();
+    EXPECT_LE(grade("MSHFCuponsNaoFiscais")->linhas(), 2);
+    EXPECT_EQ(grade("MSHFCuponsNaoFiscais")->texto(1, 1), QString());
+    for (const char* nome : {"LBL_TOT_VD_LIQ_NAO", "LBL_TOT_VD_TARIMO_NAO", "lblTotRecPdv", "LblTotRecTarimo"})
+        EXPECT_EQ(rotulo(nome), QStringLiteral("0,00")) << nome;
 }

@@ -1,5 +1,7 @@
 // The store link: settings of a branch, the connection string's two forms,
 // and the classification of failed opens against the real server.
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QTcpServer>
 #include <QUuid>
@@ -7,9 +9,11 @@
 
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
+#include "core/configuracao/TemposLoja.h"
 #include "pos_check/LigacaoLoja.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
+#include "LojaMuda.h"
 
 using namespace tarimo;
 using namespace tarimo::teste;
@@ -156,4 +160,31 @@ TEST(LigacaoLoja, SenhaComPontoEVirgulaEChaves) {
     QSqlDatabase::removeDatabase(NomeConexaoLoja);
     psql(QStringLiteral("postgres"),
          QStringLiteral("revoke connect on database %2 from %1; drop role %1;").arg(papel, loja.nome()));
+}
+
+// A store that accepts and never answers, and one whose connect never
+// completes, each give up within the configured time-out plus a second, with
+// one form tried (the second only follows an authentication failure).
+TEST(LigacaoLoja, LojaQueNaoRespondeDesisteNoTempoConfigurado) {
+    PastaWindowsTeste pasta;
+    {
+        QFile f(pasta.ini());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Outros Parametros]\nTempo Conexao Loja=2\n");
+    }
+    estado().caminhoIni = pasta.ini();
+    EXPECT_EQ(TempoConexaoLoja(), 2);
+    LojaMuda muda;
+    for (const int porta : {muda.portaSilenciosa(), muda.portaCheia()}) {
+        SCOPED_TRACE(porta);
+        roteiro().mensagens.clear();
+        QElapsedTimer t;
+        t.start();
+        EXPECT_FALSE(ConectaBancoLoja(QStringLiteral("127.0.0.1"), QStringLiteral("pdv"), QStringLiteral("senha"),
+                                      QStringLiteral("loja"), porta));
+        EXPECT_LT(t.elapsed(), 3000);
+        ASSERT_EQ(roteiro().mensagens.size(), 1);
+        EXPECT_EQ(roteiro().mensagens[0].titulo, QStringLiteral("Erro de Conexão"))
+            << roteiro().mensagens[0].texto.toStdString();
+    }
 }

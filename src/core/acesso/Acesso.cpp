@@ -182,19 +182,24 @@ bool UsuarioNaFilial(qint32 cdUsu, qint32 cdFilial) {
     return false;
 }
 
-bool VariasFiliais() {
+bool VariasFiliais(bool* executado) {
     ResultadoSql r;
-    if (!ExecutaConsulta(r, QStringLiteral("Select Count(*) From PRC_FILIAL")) || !r.next())
-        return false;
-    return r.value(0).toLongLong() > 1;
+    ExecutaConsulta(r, QStringLiteral("Select Count(*) From PRC_FILIAL"));
+    const bool leu = r.executado() && r.next();
+    if (executado)
+        *executado = leu;
+    return leu && r.value(0).toLongLong() > 1;
 }
 
-std::optional<UsuarioLido> LeUsuario(qint32 cdUsu) {
+std::optional<UsuarioLido> LeUsuario(qint32 cdUsu, bool* executado) {
     ResultadoSql r;
-    if (!Executa_Select(
-            r, QStringLiteral("GLB_USU"), QStringLiteral("GLB_USU.CD_USU, GLB_USU.NM_USU, GLB_USU.SENHA, GLB_USU.SIT"),
-            QStringLiteral("GLB_USU.CD_USU = ?"), {}, false, false, {}, false, ConexaoEscolhaCentral, {cdUsu}) ||
-        !r.next())
+    Executa_Select(r, QStringLiteral("GLB_USU"),
+                   QStringLiteral("GLB_USU.CD_USU, GLB_USU.NM_USU, GLB_USU.SENHA, GLB_USU.SIT"),
+                   QStringLiteral("GLB_USU.CD_USU = ?"), {}, false, false, {}, false, ConexaoEscolhaCentral, {cdUsu});
+    const bool leu = r.executado(); // an empty answer is a user that does not exist
+    if (executado)
+        *executado = leu;
+    if (!leu || !r.next())
         return std::nullopt;
     UsuarioLido u;
     u.cdUsu = r.value(0).toInt();

@@ -54,8 +54,9 @@ bool VerificaAcesso(qint32 cdUsu, qint32 tipo, const QString& nomeTela, qint32 c
 // its message otherwise.
 bool UsuarioNaFilial(qint32 cdUsu, qint32 cdFilial = 0);
 
-// true when PRC_FILIAL holds more than one row.
-bool VariasFiliais();
+// true when PRC_FILIAL holds more than one row. *executado (when given) is
+// false when the count could not be read (already reported).
+bool VariasFiliais(bool* executado = nullptr);
 
 // A row of GLB_USU.
 struct UsuarioLido {
@@ -65,8 +66,8 @@ struct UsuarioLido {
     qint32 sit = 0;
 };
 // std::nullopt when there is no such user (or the select failed, already
-// reported).
-std::optional<UsuarioLido> LeUsuario(qint32 cdUsu);
+// reported; *executado, when given, tells the two apart).
+std::optional<UsuarioLido> LeUsuario(qint32 cdUsu, bool* executado = nullptr);
 
 // A typed user code: std::nullopt when blank or not made of digits; codes
 // beyond 32 bits come back as -1 (no such user).

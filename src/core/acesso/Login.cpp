@@ -24,7 +24,12 @@ ResultadoLogin ConfirmaLogin(const QString& usuario, const QString& senha) {
         MsgInconsistencia(QStringLiteral("Código do Usuário deve ser informado."));
         return ResultadoLogin::FocoUsuario;
     }
-    const std::optional<UsuarioLido> lido = *codigo < 0 ? std::nullopt : LeUsuario(*codigo);
+    bool leu = true;
+    const std::optional<UsuarioLido> lido = *codigo < 0 ? std::nullopt : LeUsuario(*codigo, &leu);
+    if (!leu) {
+        MsgInconsistencia(MsgLoginNaoVerificado);
+        return ResultadoLogin::FocoUsuario;
+    }
     if (!lido) {
         MsgInconsistencia(QStringLiteral(" Usuário não Autorizado!"));
         return ResultadoLogin::FocoUsuario;
@@ -47,7 +52,15 @@ ResultadoLogin ConfirmaLogin(const QString& usuario, const QString& senha) {
         MsgAdvertencia(QStringLiteral("Usuário não autorizado!"));
         return ResultadoLogin::Recusado;
     }
-    if (VariasFiliais() && !UsuarioNaFilial(lido->cdUsu))
+    // Any check that could not run refuses the login: a failed count must not
+    // skip the branch check.
+    bool contou = false;
+    const bool varias = VariasFiliais(&contou);
+    if (!contou) {
+        MsgInconsistencia(MsgLoginNaoVerificado);
+        return ResultadoLogin::Permanece;
+    }
+    if (varias && !UsuarioNaFilial(lido->cdUsu))
         return ResultadoLogin::Permanece;
 
     Estado& e = estado();

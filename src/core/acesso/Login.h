@@ -19,6 +19,11 @@ enum class ResultadoLogin {
     Recusado,    // no right to the module: the window closes and the program ends
 };
 
+// Shown when a check of the login could not run (the failure itself was
+// reported by the error window); the user is not let in.
+inline const QString MsgLoginNaoVerificado =
+    QStringLiteral("Não foi possível verificar o acesso do usuário. Login recusado.");
+
 // OK of GLB_LOGIN for a typed user code and password. Shows its own messages.
 // On success: release flag true, current user code and name set.
 ResultadoLogin ConfirmaLogin(const QString& usuario, const QString& senha);

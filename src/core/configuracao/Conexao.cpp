@@ -9,6 +9,7 @@
 #include "core/configuracao/Conexao.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -26,6 +27,8 @@
 #include "core/erros/Falha.h"
 #include "core/configuracao/Ini.h"
 #include "core/configuracao/JanelaConfiguracao.h"
+#include "core/configuracao/TemposLoja.h"
+#include "core/acesso/SenhaDia.h"
 #include "core/interface/Mensagens.h"
 #include "core/interface/Relogio.h"
 #include "core/erros/TrataErro.h"
@@ -237,13 +240,18 @@ const QString MsgTextoDsn =
 // Opens on an ODBC string; user and password travel inside it (QODBC would
 // append its own without quoting them). *erro is set when the string cannot
 // be given to QODBC; otherwise a failed open leaves the connection's error.
-bool abreOdbc(QSqlDatabase& conexao, const QString& odbc, QString* erro) {
+// psqlOdbc: the driver is psqlODBC, whose communication log the system's
+// driver file may turn on (world-readable files under /tmp): always off.
+// loja: a store's database, which also gets the store time-outs.
+bool abreOdbc(QSqlDatabase& conexao, const QString& odbc, QString* erro, bool psqlOdbc = false, bool loja = false) {
     const std::optional<QString> nome = nomeParaQodbc(odbc);
     if (!nome) {
         *erro = MsgTextoDsn;
         return false;
     }
-    conexao.setDatabaseName(*nome);
+    conexao.setDatabaseName(loja       ? *nome + OpcoesDriverLoja()
+                            : psqlOdbc ? *nome + QStringLiteral(";CommLog=0")
+                                       : *nome);
     conexao.setUserName(QString());
     conexao.setPassword(QString());
     return conexao.open();
@@ -463,7 +471,8 @@ bool AbreConexao(QSqlDatabase conexao, const QString& arquivoIni, qint16 flagErp
 
     e.caminhoIni = CaminhoArquivoIni(arquivoIni);
 
-    if (!QFileInfo::exists(e.caminhoIni)) {
+    // A command line has no window to ask with; it reports the missing file.
+    if (!QFileInfo::exists(e.caminhoIni) && qobject_cast<QApplication*>(QCoreApplication::instance())) {
         CursorEspera();
         JanelaConfiguracao janela(e.caminhoIni);
         CursorPadrao();
@@ -514,6 +523,9 @@ bool AbreConexao(QSqlDatabase conexao, const QString& arquivoIni, qint16 flagErp
     e.flagOdbc = cfg.flagOdbc;
     segredos = {cfg.senha, cfg.usuario, cfg.arquivoDados, cfg.servidor,
                 erp.senha, erp.usuario, erp.arquivoDados, erp.servidor};
+    // The secret of the password of the day is scrambled on first use like the
+    // connection settings, by every program, not only those with a login.
+    SegredoSenhaDia(e.caminhoIni);
 
     CedeInterface();
 
@@ -552,7 +564,7 @@ bool AbreConexao(QSqlDatabase conexao, const QString& arquivoIni, qint16 flagErp
         if (aAbrir.stringOdbc.isEmpty())
             return falhaTexto(aAbrir.erro, origem);
         QString erro;
-        if (abreOdbc(conexao, aAbrir.stringOdbc, &erro))
+        if (abreOdbc(conexao, aAbrir.stringOdbc, &erro, tipo == QLatin1String("POSTGRESQL")))
             return std::nullopt;
         return erro.isEmpty() ? falhaDeSql(conexao.lastError(), origem) : falhaTexto(erro, origem);
     });
@@ -617,7 +629,7 @@ bool ConectaPdvDsn(qint16 cdFilial) {
         if (odbc.isEmpty()) {
             falha = falhaTexto(erro, QStringLiteral("ConectaPdvDsn"));
         } else {
-            const bool abriu = abreOdbc(loja, odbc, &erro);
+            const bool abriu = abreOdbc(loja, odbc, &erro, true, true);
             if (abriu && loja.isOpen())
                 return true;
             if (abriu) {
@@ -652,7 +664,7 @@ bool ConectaPdvDsnDireto(const QString& servidor, const QVariant& cdFilial) {
     QString erro;
     if (odbc.isEmpty())
         return false;
-    if (abreOdbc(loja, odbc, &erro) && loja.isOpen())
+    if (abreOdbc(loja, odbc, &erro, true, true) && loja.isOpen())
         return true;
     loja.close();
     return false;

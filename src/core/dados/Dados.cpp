@@ -16,6 +16,7 @@
 #include "core/dados/Dialeto.h"
 #include "core/interface/Entrada.h"
 #include "core/configuracao/Estado.h"
+#include "core/configuracao/TemposLoja.h"
 #include "core/interface/Mensagens.h"
 #include "core/interface/Relogio.h"
 #include "core/dados/Transacao.h"
@@ -252,7 +253,9 @@ bool Executa_Select(ResultadoSql& resultado, const QString& tabelas, const QStri
         return false;
 
     QSqlDatabase c = conexaoPor(loja);
-    const int limite = (loja || semTempoLimite) ? 0 : 500;
+    // A store keeps the statement time-out of its session, set when it opened.
+    const int limite = semTempoLimite ? 0 : loja ? TempoInstrucaoLoja() : 500;
+    const int repouso = loja ? TempoInstrucaoLoja() : 60;
     Falha falha;
     bool ok = roda(c, d.instrucaoTempoLimite(limite), {}, nullptr, falha, origem);
     for (int i = 0; ok && i < leitura.antes.size(); ++i)
@@ -263,7 +266,7 @@ bool Executa_Select(ResultadoSql& resultado, const QString& tabelas, const QStri
     Falha ignorada;
     for (const QString& s : leitura.depois)
         roda(c, s, {}, nullptr, ignorada, origem);
-    roda(c, d.instrucaoTempoLimite(60), {}, nullptr, ignorada, origem);
+    roda(c, d.instrucaoTempoLimite(repouso), {}, nullptr, ignorada, origem);
 
     if (ok) {
         GravaLogConsulta(estado().ultimaInstrucao);
@@ -520,15 +523,18 @@ void CarregaDataCombo(QComboBox* combo, const QString& tabelas, const QString& c
     }
 }
 
-QString DescricaoFilial(quint8 tipo, qint32 cdFilial) {
+QString DescricaoFilial(quint8 tipo, qint32 cdFilial, bool* executado) {
     const qint32 filial = cdFilial == 0 ? estado().cdFilial : cdFilial;
     ResultadoSql r;
-    if (!Executa_Select(r, QStringLiteral("PRC_FILIAL"),
-                        QStringLiteral("PRC_FILIAL.RZ_FILIAL, PRC_FILIAL.NM_FANT, PRC_FILIAL.TEL"),
-                        QStringLiteral("PRC_FILIAL.CD_EMP = 1 And PRC_FILIAL.CD_FILIAL = ?"), QString(), false, false,
-                        QString(), false, ConexaoEscolhaCentral, {filial}))
+    Executa_Select(r, QStringLiteral("PRC_FILIAL"),
+                   QStringLiteral("PRC_FILIAL.RZ_FILIAL, PRC_FILIAL.NM_FANT, PRC_FILIAL.TEL"),
+                   QStringLiteral("PRC_FILIAL.CD_EMP = 1 And PRC_FILIAL.CD_FILIAL = ?"), QString(), false, false,
+                   QString(), false, ConexaoEscolhaCentral, {filial});
+    const bool leu = r.executado();
+    if (executado)
+        *executado = leu;
+    if (!leu || !r.next())
         return {};
-    r.next();
     switch (tipo) {
     case 0:
         return r.value(0).toString() + QStringLiteral(" - FONE: ") + r.value(2).toString();

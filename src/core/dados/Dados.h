@@ -232,7 +232,8 @@ void CarregaDataCombo(QComboBox* combo, const QString& tabelas, const QString& c
 // Branch description from PRC_FILIAL (company 1): kind 0 "RZ_FILIAL - FONE: TEL",
 // 3 RZ_FILIAL, any other NM_FANT; "" when the branch does not exist.
 // cdFilial 0 = the current branch.
-QString DescricaoFilial(quint8 tipo, qint32 cdFilial = 0);
+// *executado (when given) is false when the select failed (already reported).
+QString DescricaoFilial(quint8 tipo, qint32 cdFilial = 0, bool* executado = nullptr);
 
 // The server's date (no argument) or a date literal in the dialect of the
 // central database (estado().tipoBanco): "'12/31/2024'" on SQL Server,

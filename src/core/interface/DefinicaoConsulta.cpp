@@ -236,7 +236,10 @@ PesquisaMontada MontaPesquisa(const DefinicaoConsulta& definicao, const EntradaP
             r.recusa = RecusaPesquisa::TextoVazio;
             return r;
         }
-        if (texto.size() < 3 && campo.operador != Operador::Igual && !entrada.cpfsDuplicados) {
+        // "%" is the window's wildcard ("*" types it) and never counts as a letter:
+        // "%%%" would otherwise list the whole table.
+        const qsizetype letras = texto.size() - texto.count(u'%');
+        if (letras < 3 && campo.operador != Operador::Igual && !entrada.cpfsDuplicados) {
             r.recusa = RecusaPesquisa::PoucasLetras;
             return r;
         }
@@ -265,13 +268,19 @@ PesquisaMontada MontaPesquisa(const DefinicaoConsulta& definicao, const EntradaP
                     digitosDocumento = SoNumeros(documento);
                 }
             }
+            // "_" typed by the user is a character like any other, not a wildcard.
+            const bool escapa = procurado.contains(u'_') || procurado.contains(u'!');
+            if (escapa)
+                procurado.replace(QStringLiteral("!"), QStringLiteral("!!")).replace(QStringLiteral("_"),
+                                                                                      QStringLiteral("!_"));
+            const QString like = escapa ? QStringLiteral(" LIKE ? ESCAPE '!'") : QStringLiteral(" LIKE ?");
             const QString padrao = entrada.iniciandoCom ? procurado + u'%' : u'%' + procurado + u'%';
             const QString operando = operandoTexto(campo.expressao, postgres);
             if (digitosDocumento.isEmpty()) {
-                filtro = operando + QStringLiteral(" LIKE ?");
+                filtro = operando + like;
                 parametros << padrao;
             } else {
-                filtro = operando + QStringLiteral(" LIKE ? OR ") + operando + QStringLiteral(" LIKE ?");
+                filtro = operando + like + QStringLiteral(" OR ") + operando + QStringLiteral(" LIKE ?");
                 parametros << padrao << (u'%' + digitosDocumento + u'%');
             }
         }

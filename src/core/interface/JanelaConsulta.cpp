@@ -563,26 +563,25 @@ bool JanelaConsulta::executa(ResultadoSql& resultado, const FiltroPesquisa& filt
     resultado.limpa();
     const QString tipo = estado().tipoBanco.trimmed().toUpper();
     if (tipo == QLatin1String("POSTGRESQL")) {
-        // ConsultaPostgres: the search runs on the store connection of the
-        // current branch; without it the window can only be closed
-        if (!ConectaPdvDsn(estado().cdFilial)) {
-            desabilitaTudo();
-            return false;
-        }
+        // ConsultaPostgres: the search runs on the store data source of the
+        // current branch when this workstation has one; a head office without
+        // it searches its own central database. A failure leaves the window
+        // usable: the user may search again or close it.
         const QString instrucao =
             InstrucaoPostgres(definicao_.tabelas, definicao_.campos, filtro.condicao, filtro.ordenacao);
+        const QString dsn = QStringLiteral("PDV_LJ%1").arg(estado().cdFilial, 2, 10, QLatin1Char('0'));
+        if (!ExisteOdbc(dsn))
+            return ExecutaConsulta(resultado, instrucao, filtro.parametros, ConexaoEscolhaCentral, true);
+        if (!ConectaPdvDsn(estado().cdFilial)) {
+            MsgInconsistencia(MsgPesquisaSemFonte.arg(dsn));
+            return false;
+        }
         return ExecutaConsulta(resultado, instrucao, filtro.parametros, ConexaoEscolhaLoja, true);
     }
     const QString instrucao =
         InstrucaoOutros(tipo, definicao_.tabelas, definicao_.campos, filtro.condicao, filtro.ordenacao);
     return Executa_Select(resultado, QString(), QString(), QString(), QString(), true, true, instrucao, false,
                           ConexaoEscolhaCentral, filtro.parametros);
-}
-
-void JanelaConsulta::desabilitaTudo() {
-    for (QWidget* w : findChildren<QWidget*>())
-        if (w->objectName() != QLatin1String("CMD_FECHAR"))
-            w->setEnabled(false);
 }
 
 void JanelaConsulta::naoEncontrado() {

@@ -27,6 +27,10 @@ class QKeyEvent;
 
 namespace tarimo {
 
+// A store data source that exists but could not be opened (%1 = its name).
+inline const QString MsgPesquisaSemFonte =
+    QStringLiteral("Não foi possível pesquisar na fonte de dados %1 (banco de dados do P.D.V.).");
+
 class Grade;
 
 class JanelaConsulta : public QDialog {
@@ -80,7 +84,6 @@ private:
     void mostraResultado(const ResultadoSql& resultado, const QDateTime& inicio);
     void naoEncontrado();
     void focaEntrada();
-    void desabilitaTudo();
     bool adicionaMarcado(int linha, bool avisa);
     void atualizaListaMarcados();
     void fechamento();

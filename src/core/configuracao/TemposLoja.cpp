@@ -1,0 +1,34 @@
+#include "core/configuracao/TemposLoja.h"
+
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Estado.h"
+#include "core/configuracao/Ini.h"
+
+namespace tarimo {
+
+namespace {
+
+int segundos(const QString& chave, int padrao) {
+    const QString arquivo = estado().caminhoIni.isEmpty() ? CaminhoArquivoIni() : estado().caminhoIni;
+    bool ok = false;
+    const int v = LeIni(QStringLiteral("Outros Parametros"), chave, arquivo).trimmed().toInt(&ok);
+    return ok && v > 0 ? v : padrao;
+}
+
+} // namespace
+
+int TempoConexaoLoja() {
+    return segundos(ChaveTempoConexaoLoja, TempoConexaoLojaPadrao);
+}
+
+int TempoInstrucaoLoja() {
+    return segundos(ChaveTempoInstrucaoLoja, TempoInstrucaoLojaPadrao);
+}
+
+QString OpcoesDriverLoja() {
+    return QStringLiteral(";CommLog=0;pqopt={connect_timeout=%1 options='-c statement_timeout=%2'}")
+        .arg(qMax(2, TempoConexaoLoja()))
+        .arg(qint64(TempoInstrucaoLoja()) * 1000);
+}
+
+} // namespace tarimo
