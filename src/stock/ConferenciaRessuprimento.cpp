@@ -72,24 +72,40 @@ QString ConferenciaRessuprimento::DescricaoStatus(int status) {
 
 bool ConferenciaRessuprimento::roda(const QString& sql, const QVariantList& valores, ResultadoSql* resultado,
                                     int* afetadas) {
-    QSqlQuery q(conexao());
-    q.setForwardOnly(true);
     ++instrucoes_;
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const auto& v : valores)
-            q.addBindValue(v);
-        ok = q.exec();
+    auto it = preparadas_.find(sql);
+    const bool guardada = it != preparadas_.end();
+    if (!guardada) {
+        QSqlQuery nova(conexao());
+        nova.setForwardOnly(true);
+        if (!nova.prepare(sql)) {
+            falha_ = falhaDeSql(nova, QStringLiteral("EST_PROD_TRANSF_CONF"));
+            falha_.texto += QStringLiteral("\n") + sql;
+            return false;
+        }
+        it = preparadas_.insert(sql, nova);
     }
-    if (!ok) {
+    QSqlQuery& q = *it;
+    for (int i = 0; i < valores.size(); ++i)
+        q.bindValue(i, valores[i]);
+    if (!q.exec()) {
         falha_ = falhaDeSql(q, QStringLiteral("EST_PROD_TRANSF_CONF"));
         falha_.texto += QStringLiteral("\n") + sql;
+        preparadas_.erase(it);
+        if (guardada) { // prepared on a connection reopened since? prepare it again, once
+            const Falha original = falha_;
+            if (roda(sql, valores, resultado, afetadas))
+                return true;
+            --instrucoes_;
+            falha_ = original;
+        }
         return false;
     }
     if (afetadas)
         *afetadas = q.numRowsAffected();
     if (resultado)
         resultado->carrega(q);
+    q.finish();
     return true;
 }
 

@@ -10,6 +10,8 @@
 // the lists change only after it committed. The phase code is drawn and the
 // phase inserted under a table lock, so two workstations never share a code.
 #include <QDateTime>
+#include <QHash>
+#include <QSqlQuery>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -138,6 +140,8 @@ private:
     int posicaoValidado(qint32 cdProd) const;
     Dinheiro contagemGravada(qint32 cdProd);
 
+    // Statements stay prepared between reads (one round trip each).
+    QHash<QString, QSqlQuery> preparadas_;
     QString nomeConexao_;
     qint32 codigo_ = 0;
     CabecalhoRessuprimento cabecalho_;

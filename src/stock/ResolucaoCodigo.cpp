@@ -137,18 +137,35 @@ QList<CandidatoProduto> ResolucaoCodigo::BuscaCodigoProduto(const QString& texto
         valores << emp << valorPlu(texto);
     }
     if (!sql.isEmpty()) {
-        QSqlQuery q(conexao());
-        q.setForwardOnly(true);
         ++instrucoes_;
-        bool ok = q.prepare(sql);
-        for (const auto& v : valores)
-            q.addBindValue(v);
-        ok = ok && q.exec();
-        if (!ok) {
-            if (falha)
-                *falha = falhaDeSql(q, QStringLiteral("BuscaCodigoProduto"));
-            return {};
+        bool ok = false;
+        for (int tentativa = 0; tentativa < 2 && !ok; ++tentativa) {
+            auto it = preparadas_.find(sql);
+            if (it == preparadas_.end()) {
+                QSqlQuery nova(conexao());
+                nova.setForwardOnly(true);
+                if (!nova.prepare(sql)) {
+                    if (falha)
+                        *falha = falhaDeSql(nova, QStringLiteral("BuscaCodigoProduto"));
+                    return {};
+                }
+                it = preparadas_.insert(sql, nova);
+            }
+            for (int i = 0; i < valores.size(); ++i)
+                it->bindValue(i, valores[i]);
+            ok = it->exec();
+            if (!ok) {
+                // a connection reopened since: prepare again once
+                if (falha)
+                    *falha = falhaDeSql(*it, QStringLiteral("BuscaCodigoProduto"));
+                preparadas_.erase(it);
+            }
         }
+        if (!ok)
+            return {};
+        if (falha)
+            *falha = {};
+        QSqlQuery& q = preparadas_[sql];
         while (q.next()) {
             CandidatoProduto c;
             c.cdProd = q.value(0).toString();
@@ -163,6 +180,7 @@ QList<CandidatoProduto> ResolucaoCodigo::BuscaCodigoProduto(const QString& texto
             c.qtUniRessuprimento = q.value(4).toInt();
             lista.append(c);
         }
+        q.finish();
     }
     if (lista.isEmpty()) {
         CandidatoProduto c;

@@ -4,7 +4,9 @@
 // candidate products with one indexed statement, which also brings each
 // candidate's description and closed-box units, so that a read needs no
 // second look-up.
+#include <QHash>
 #include <QList>
+#include <QSqlQuery>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -59,6 +61,8 @@ public:
 
 private:
     QSqlDatabase conexao() const;
+    // Statements stay prepared between reads: a read is one round trip.
+    QHash<QString, QSqlQuery> preparadas_;
     QString nomeConexao_;
     int modo_ = ModoCodigo;
     int instrucoes_ = 0;
