@@ -98,7 +98,9 @@ qint64 consome(QSqlQuery& q) {
     return n;
 }
 
-int proximoProduto() { return 1 + (ambiente->proximo++ * 7919) % Produtos; }
+int proximoProduto() {
+    return 1 + (ambiente->proximo++ * 7919) % Produtos;
+}
 
 void pisoProduto(benchmark::State& state) {
     QSqlQuery q(conexaoCentral());
@@ -191,7 +193,8 @@ int main(int argc, char** argv) {
     const QString host = qEnvironmentVariable("TARIMO_PG_HOST"), porta = qEnvironmentVariable("TARIMO_PG_PORT"),
                   usuario = qEnvironmentVariable("TARIMO_PG_USER"), senha = qEnvironmentVariable("TARIMO_PG_PASSWORD");
     if (porta.isEmpty())
-        aborta(QStringLiteral("sem PostgreSQL descartável: rode por scripts/pg-temporario -- build/bench/bench_ressuprimento"));
+        aborta(QStringLiteral(
+            "sem PostgreSQL descartável: rode por scripts/pg-temporario -- build/bench/bench_ressuprimento"));
     Ambiente a;
     ambiente = &a;
     preparaDados(a);

@@ -8,10 +8,10 @@ namespace tarimo {
 
 namespace {
 // 12 x 12 pictures in the XPM form Qt reads directly.
-const char* const Cruz[] = {"12 12 2 1", ". c None", "x c #C00000", "x..........x", ".xx......xx.",
+const char* const Cruz[] = {"12 12 2 1",    ". c None",     "x c #C00000",  "x..........x", ".xx......xx.",
                             "..xx....xx..", "...xx..xx...", "....xxxx....", ".....xx.....", ".....xx.....",
                             "....xxxx....", "...xx..xx...", "..xx....xx..", ".xx......xx.", "x..........x"};
-const char* const Certo[] = {"12 12 2 1", ". c None", "v c #008000", "............", "..........vv",
+const char* const Certo[] = {"12 12 2 1",    ". c None",     "v c #008000",  "............", "..........vv",
                              ".........vv.", "........vv..", ".......vv...", "v.....vv....", "vv...vv.....",
                              ".vv.vv......", "..vvv.......", "...v........", "............", "............"};
 } // namespace
@@ -42,7 +42,11 @@ void ReiniciaAlerta(Player& player) {
     player.PlaySound();
 }
 
-QPixmap FiguraPendente() { return QPixmap(Cruz); }
-QPixmap FiguraValidado() { return QPixmap(Certo); }
+QPixmap FiguraPendente() {
+    return QPixmap(Cruz);
+}
+QPixmap FiguraValidado() {
+    return QPixmap(Certo);
+}
 
 } // namespace tarimo

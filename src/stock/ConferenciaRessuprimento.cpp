@@ -40,10 +40,12 @@ const QString CondicaoItemFase =
 // Today on the server, in the dialect's own words (no round trip).
 QString hojeSql(const QSqlDatabase& c) {
     return dialetoDe(c).tipo() == QStringLiteral("SQL SERVER") ? QStringLiteral("CAST(GETDATE() AS DATE)")
-                                                                 : QStringLiteral("CURRENT_DATE");
+                                                               : QStringLiteral("CURRENT_DATE");
 }
 
-Dinheiro dinheiro(const QVariant& v) { return Dinheiro::deVariant(v).value_or(Dinheiro()); }
+Dinheiro dinheiro(const QVariant& v) {
+    return Dinheiro::deVariant(v).value_or(Dinheiro());
+}
 
 QString hhmmss(qint64 segundos) {
     segundos = qMax<qint64>(0, segundos);
@@ -63,10 +65,14 @@ QSqlDatabase ConferenciaRessuprimento::conexao() const {
 
 QString ConferenciaRessuprimento::DescricaoStatus(int status) {
     switch (status) {
-    case 0: return QStringLiteral("0 - Não Faturado");
-    case 1: return QStringLiteral("1 - Pré Fatura");
-    case 2: return QStringLiteral("2 - Faturado");
-    default: return QString::number(status);
+    case 0:
+        return QStringLiteral("0 - Não Faturado");
+    case 1:
+        return QStringLiteral("1 - Pré Fatura");
+    case 2:
+        return QStringLiteral("2 - Faturado");
+    default:
+        return QString::number(status);
     }
 }
 
@@ -412,7 +418,8 @@ ConferenciaRessuprimento::Resultado ConferenciaRessuprimento::gravaChekOut() {
     const bool ok =
         t.iniciada() &&
         roda(QStringLiteral("insert into est_prod_transf_conf (cd_emp, cd_ctr_fases, cd_usu, dt_conf, cd_controle)"
-                            " values (?, ?, ?, ") + hojeSql(conexao()) + QStringLiteral(", ?)"),
+                            " values (?, ?, ?, ") +
+                 hojeSql(conexao()) + QStringLiteral(", ?)"),
              {int(estado().cdEmp), fase_, estado().cdUsu, controle_}) &&
         atualizaFimFase() && t.confirma();
     if (!ok) {
@@ -423,8 +430,7 @@ ConferenciaRessuprimento::Resultado ConferenciaRessuprimento::gravaChekOut() {
     return Resultado::Ok;
 }
 
-ConferenciaRessuprimento::Resultado ConferenciaRessuprimento::buscaProdutoAlteracao(qint32 cdProd,
-                                                                                    QString* descricao) {
+ConferenciaRessuprimento::Resultado ConferenciaRessuprimento::buscaProdutoAlteracao(qint32 cdProd, QString* descricao) {
     ResultadoSql r;
     if (!roda(QStringLiteral("select p.ds_prod from est_prod_transf_it i inner join est_prod p on p.cd_emp ="
                              " i.cd_emp and p.cd_prod = i.cd_prod where i.cd_emp = ? and i.cd_filial = ?"
@@ -517,7 +523,8 @@ bool ConferenciaRessuprimento::gravaLacre(int volumes, const QString& lacre) {
     QVariantList s = chave;
     s << nr << estado().cdUsu;
     return roda(QStringLiteral("insert into est_prod_transf_lacre (cd_emp, cd_filial, cd_ctr, nr_lacre, cd_usu,"
-                               " dt_cad) values (?, ?, ?, ?, ?, ") + hojeSql(conexao()) + QStringLiteral(")"),
+                               " dt_cad) values (?, ?, ?, ?, ?, ") +
+                    hojeSql(conexao()) + QStringLiteral(")"),
                 s);
 }
 

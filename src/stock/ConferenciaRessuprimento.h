@@ -11,9 +11,9 @@
 // phase inserted under a table lock, so two workstations never share a code.
 #include <QDateTime>
 #include <QHash>
-#include <QSqlQuery>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 #include <functional>
@@ -32,9 +32,9 @@ struct ItemConferencia {
     QString cdBarra;  // first bar code, or the product code for rows added while reading
     QString endereco; // shelf "." drawer
     QString dsProd;
-    Dinheiro qtAt;    // quantity to send
-    Dinheiro qtConf;  // counted in this phase
-    Dinheiro qtEst;   // stock of the sending branch
+    Dinheiro qtAt;   // quantity to send
+    Dinheiro qtConf; // counted in this phase
+    Dinheiro qtEst;  // stock of the sending branch
     EstadoItem estado = EstadoItem::Pendente;
 };
 

@@ -72,8 +72,7 @@ void JanelaCodigosEncontrados::IniciaReferencia(const QList<CandidatoProduto>& c
     int n = 0;
     while (r.next() && !cancelado_) {
         grade_->adicionaLinha({QStringLiteral("%1").arg(r.value(0).toInt(), 6, 10, QLatin1Char('0')),
-                               r.value(1).toString(),
-                               Dinheiro::deVariant(r.value(2)).value_or(Dinheiro()).ptBr()});
+                               r.value(1).toString(), Dinheiro::deVariant(r.value(2)).value_or(Dinheiro()).ptBr()});
         pb_->setValue(++n);
         CedeInterface();
     }

@@ -15,11 +15,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "core/acesso/Login.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
 #include "core/configuracao/Ini.h"
-#include "core/acesso/Login.h"
 #include "core/erros/TrataErro.h"
 #include "core/interface/Dialogos.h"
 #include "core/interface/Entrada.h"
@@ -62,7 +62,9 @@ public:
     }
 };
 
-QString seis(qint32 n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
+QString seis(qint32 n) {
+    return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0'));
+}
 
 QLabel* rotulo(const QString& nome, QWidget* pai, const QString& texto = QString()) {
     auto* l = new QLabel(texto, pai);
@@ -77,7 +79,9 @@ QLineEdit* caixa(const QString& nome, QWidget* pai, int maximo) {
     return c;
 }
 
-bool ehEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+bool ehEnter(const QKeyEvent* k) {
+    return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter;
+}
 
 qint64 valorNumerico(const QString& texto) {
     const QString t = texto.trimmed();
@@ -136,9 +140,9 @@ void JanelaConferenciaRessuprimento::monta() {
     lblForaLista_ = rotulo(QStringLiteral("LBL_INF_PROD_N_LISTA"), frame1_,
                            QStringLiteral("Checagem em andamento com produtos que não constam no ressuprimento."));
     lblForaLista_->setStyleSheet(QStringLiteral("color: red"));
-    lblQtdeMaior_ = rotulo(
-        QStringLiteral("LBL_INF_PROD_QTDE_MAIOR"), frame1_,
-        QStringLiteral("Checagem em andamento com produtos com a qtde superior a informada no ressuprimento."));
+    lblQtdeMaior_ =
+        rotulo(QStringLiteral("LBL_INF_PROD_QTDE_MAIOR"), frame1_,
+               QStringLiteral("Checagem em andamento com produtos com a qtde superior a informada no ressuprimento."));
 
     grade1_ = new Grade(frame1_);
     grade1_->setObjectName(QStringLiteral("MSHFlexGrid1"));
@@ -198,7 +202,8 @@ void JanelaConferenciaRessuprimento::monta() {
     g->addWidget(new QLabel(QStringLiteral("F2 - Gravar"), frame1_), l, 0);
     g->addWidget(new QLabel(QStringLiteral("F3 - Limpa a tela"), frame1_), l, 1);
     g->addWidget(new QLabel(QStringLiteral("Tecle \"A\" para alterar a quantidade de produtos"), frame1_), l, 2, 1, 2);
-    g->addWidget(new QLabel(QStringLiteral("Tecle \"L\" para informar número de lacre e volumes"), frame1_), l, 4, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Tecle \"L\" para informar número de lacre e volumes"), frame1_), l, 4, 1,
+                 3);
 
     // floating panels, outside Frame1 so that they stay usable while it is frozen
     pfAlteracao_ = new QFrame(this);
@@ -325,8 +330,8 @@ void JanelaConferenciaRessuprimento::Limpar() {
 
     estado().cdEmp = 1;
     const QString ini = estado().caminhoIni.isEmpty() ? CaminhoArquivoIni() : estado().caminhoIni;
-    estado().cdFilial = qint16(valorNumerico(LeIni(QStringLiteral("Outros Parametros"),
-                                                   QStringLiteral("Filial Default"), ini)));
+    estado().cdFilial =
+        qint16(valorNumerico(LeIni(QStringLiteral("Outros Parametros"), QStringLiteral("Filial Default"), ini)));
     if (estado().cdFilial == 0) {
         MsgAdvertencia(QStringLiteral("Informe a filial default no arquivo ini."));
         frame1_->setEnabled(false);
@@ -382,9 +387,9 @@ void JanelaConferenciaRessuprimento::aplicaEstadoLeitura() {
     grade4_->setEnabled(!lendo_);
     txtCdProd_->setEnabled(lendo_);
     if (conf_.liberado()) {
-        for (QWidget* w : {static_cast<QWidget*>(txtCdTransf_), static_cast<QWidget*>(txtQuant_),
-                           static_cast<QWidget*>(grade1_), static_cast<QWidget*>(grade2_),
-                           static_cast<QWidget*>(grade4_), static_cast<QWidget*>(txtCdProd_)})
+        for (QWidget* w :
+             {static_cast<QWidget*>(txtCdTransf_), static_cast<QWidget*>(txtQuant_), static_cast<QWidget*>(grade1_),
+              static_cast<QWidget*>(grade2_), static_cast<QWidget*>(grade4_), static_cast<QWidget*>(txtCdProd_)})
             w->setEnabled(lendo_);
     }
 }
@@ -450,14 +455,10 @@ void JanelaConferenciaRessuprimento::mostraItens() {
     for (int i = 0; i < itens.size(); ++i) {
         const auto& it = itens[i];
         const int l = i + 1;
-        const QStringList campos{it.cdBarra,
-                                 it.endereco,
-                                 it.dsProd,
-                                 it.qtAt.ptBr(),
-                                 it.qtConf.ptBr(),
-                                 QString::number(int(it.estado)),
-                                 seis(it.cdProd),
-                                 it.estado == EstadoItem::ForaDaLista ? QString() : it.qtEst.ptBr()};
+        const QStringList campos{it.cdBarra,       it.endereco,
+                                 it.dsProd,        it.qtAt.ptBr(),
+                                 it.qtConf.ptBr(), QString::number(int(it.estado)),
+                                 seis(it.cdProd),  it.estado == EstadoItem::ForaDaLista ? QString() : it.qtEst.ptBr()};
         for (int c = 0; c < campos.size(); ++c)
             grade1_->defineTexto(l, c, campos[c]);
         if (it.estado == EstadoItem::ForaDaLista)
@@ -489,9 +490,12 @@ void JanelaConferenciaRessuprimento::mostraFases() {
     grade2_->defineLinhas(qMax(2, int(f.size()) + 1));
     for (int i = 0; i < f.size(); ++i) {
         const int l = i + 1;
-        const QStringList campos{seis(f[i].cdCtrFases), QStringLiteral("%1").arg(f[i].ordem, 2, 10, QLatin1Char('0')),
-                                 f[i].usuario, f[i].confirmada ? QStringLiteral("Sim") : QStringLiteral("Não"),
-                                 f[i].tempo, QString::number(f[i].cdControle)};
+        const QStringList campos{seis(f[i].cdCtrFases),
+                                 QStringLiteral("%1").arg(f[i].ordem, 2, 10, QLatin1Char('0')),
+                                 f[i].usuario,
+                                 f[i].confirmada ? QStringLiteral("Sim") : QStringLiteral("Não"),
+                                 f[i].tempo,
+                                 QString::number(f[i].cdControle)};
         for (int c = 0; c < campos.size(); ++c)
             grade2_->defineTexto(l, c, campos[c]);
         if (f[i].confirmada) {
@@ -905,7 +909,8 @@ bool JanelaConferenciaRessuprimento::teclaDaJanela(QKeyEvent* k) {
             return true;
         }
         return false;
-    default: return false;
+    default:
+        return false;
     }
 }
 
@@ -934,7 +939,7 @@ bool JanelaConferenciaRessuprimento::eventFilter(QObject* alvo, QEvent* evento) 
         auto* k = static_cast<QKeyEvent*>(evento);
         if (emLeitura_) { // a read is running: the key waits its turn
             teclasEmEspera_.push_back(std::make_unique<QKeyEvent>(k->type(), k->key(), k->modifiers(), k->text(),
-                                                                k->isAutoRepeat(), k->count()));
+                                                                  k->isAutoRepeat(), k->count()));
             return true;
         }
         if (teclaDaJanela(k))

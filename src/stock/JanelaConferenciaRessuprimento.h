@@ -4,8 +4,8 @@
 // types fast and ends with Enter) against a replenishment. The counting, the
 // phases and every write live in ConferenciaRessuprimento; this window wires
 // the controls, keys, colours, alerts and the clock to it.
-#include <deque>
 #include <QWidget>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -40,7 +40,7 @@ public:
     void CarregaRessuprimento();
     void AlternaLeitura(); // F12
     void LeProduto();
-    void GravaChekOut();   // F2
+    void GravaChekOut(); // F2
     void GravaLacre();
     void ReaplicaFase(int linha);
 

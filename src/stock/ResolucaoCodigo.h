@@ -6,8 +6,8 @@
 // second look-up.
 #include <QHash>
 #include <QList>
-#include <QSqlQuery>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include "core/erros/Falha.h"
@@ -15,9 +15,9 @@
 namespace tarimo {
 
 struct CandidatoProduto {
-    QString cdProd;         // product code as text (up to 30 characters)
-    int caixaFechada = 0;   // 1 = read from a closed-box bar code
-    bool existe = false;    // the product is in EST_PROD (description below)
+    QString cdProd;       // product code as text (up to 30 characters)
+    int caixaFechada = 0; // 1 = read from a closed-box bar code
+    bool existe = false;  // the product is in EST_PROD (description below)
     QString dsProd;
     int qtUniRessuprimento = 0; // units in a closed box (0 when not set)
 };

@@ -37,7 +37,7 @@ namespace {
 struct Segurador {
     QProcess p;
     Segurador(const QString& comando, const QString& arquivo) {
-        p.start(QStringLiteral("sh"), {QStringLiteral("-c"), comando + QStringLiteral("; echo pronto; sleep 30"),
+        p.start(QStringLiteral("sh"), {QStringLiteral("-c"), comando + QStringLiteral("; echo pronto; exec sleep 30"),
                                        QStringLiteral("sh"), arquivo});
         EXPECT_TRUE(p.waitForStarted());
         EXPECT_TRUE(p.waitForReadyRead(5000));
@@ -83,10 +83,10 @@ TEST(ArquivoLiberado, AtributosSomenteLeituraOuOcultoSozinhos) {
     const QString oculto = pasta.filePath(QStringLiteral(".b.txt"));
     ASSERT_TRUE(escreve(comum));
     ASSERT_TRUE(escreve(oculto));
-    EXPECT_FALSE(modTray::ArquivoLiberado(oculto));  // hidden alone
+    EXPECT_FALSE(modTray::ArquivoLiberado(oculto)); // hidden alone
     QFile::setPermissions(comum, QFile::ReadOwner | QFile::ReadGroup);
-    EXPECT_FALSE(modTray::ArquivoLiberado(comum));   // read-only alone
+    EXPECT_FALSE(modTray::ArquivoLiberado(comum)); // read-only alone
     QFile::setPermissions(oculto, QFile::ReadOwner);
-    EXPECT_TRUE(modTray::ArquivoLiberado(oculto));   // both: value 3, not refused
+    EXPECT_TRUE(modTray::ArquivoLiberado(oculto)); // both: value 3, not refused
     EXPECT_FALSE(modTray::ArquivoLiberado(pasta.filePath(QStringLiteral("nao-existe.txt"))));
 }

@@ -44,8 +44,12 @@ protected:
     void TearDown() override { instalaSaidaSom(std::move(anterior)); }
 };
 
-quint32 u32(const QByteArray& b, int pos) { return qFromLittleEndian<quint32>(b.constData() + pos); }
-quint16 u16(const QByteArray& b, int pos) { return qFromLittleEndian<quint16>(b.constData() + pos); }
+quint32 u32(const QByteArray& b, int pos) {
+    return qFromLittleEndian<quint32>(b.constData() + pos);
+}
+quint16 u16(const QByteArray& b, int pos) {
+    return qFromLittleEndian<quint16>(b.constData() + pos);
+}
 
 } // namespace
 

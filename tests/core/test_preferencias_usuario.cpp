@@ -31,8 +31,8 @@ TEST_F(Preferencias, GravaLeSubgrupoEFaltaEhZero) {
     EXPECT_EQ(outra.le(QStringLiteral("IMPRESSAO"), QStringLiteral("INICIAR MINIMIZADO")), QStringLiteral("1"));
     // the same key in another section, or another application, is another value
     EXPECT_EQ(outra.le(QStringLiteral("EST_PROD_TRANSF"), QStringLiteral("10")), QStringLiteral("0"));
-    EXPECT_EQ(PreferenciasUsuario(QStringLiteral("Outra")).le(QStringLiteral("IMPRESSAO"),
-                                                             QStringLiteral("INICIAR MINIMIZADO")),
+    EXPECT_EQ(PreferenciasUsuario(QStringLiteral("Outra"))
+                  .le(QStringLiteral("IMPRESSAO"), QStringLiteral("INICIAR MINIMIZADO")),
               QStringLiteral("0"));
 
     // stored as a sub-group under the organisation Tarimo

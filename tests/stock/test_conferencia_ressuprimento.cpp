@@ -13,7 +13,9 @@ using namespace tarimo::teste;
 
 namespace {
 using R = ConferenciaRessuprimento::Resultado;
-Dinheiro un(int n) { return Dinheiro::deInteiro(n); }
+Dinheiro un(int n) {
+    return Dinheiro::deInteiro(n);
+}
 QList<qint32> codigos(const QList<ItemConferencia>& l) {
     QList<qint32> c;
     for (const auto& i : l)
@@ -115,9 +117,10 @@ TEST_F(Conferencia, LeituraQueFalhaNaoMudaNadaECargaFechaFase) {
     EXPECT_TRUE(c.validados().isEmpty());
     ASSERT_EQ(c.confirmaProduto(10, {}, un(1)), R::Ok);
     EXPECT_NE(c.fase(), fase);
-    EXPECT_EQ(central.valor(QStringLiteral("select cd_ctr from est_prod_transf_conf_fases where cd_ctr_fases = %1")
-                                .arg(c.fase())),
-              QStringLiteral("101"));
+    EXPECT_EQ(
+        central.valor(
+            QStringLiteral("select cd_ctr from est_prod_transf_conf_fases where cd_ctr_fases = %1").arg(c.fase())),
+        QStringLiteral("101"));
 }
 
 TEST_F(Conferencia, GravaChekOutLiberaOPedido) {

@@ -276,8 +276,8 @@ TEST_F(JanelaConferencia, LacreComLetrasEVolumes) {
     t.start();
     while (t.elapsed() < 400 && !w<QFrame>("PFInfLacre")->isHidden())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    EXPECT_TRUE(w<QFrame>("PFInfLacre")->isHidden()) << roteiro().textos().join(QLatin1Char('|')).toStdString()
-                                                     << roteiro().perguntas.size();
+    EXPECT_TRUE(w<QFrame>("PFInfLacre")->isHidden())
+        << roteiro().textos().join(QLatin1Char('|')).toStdString() << roteiro().perguntas.size();
     EXPECT_EQ(central.valor(QStringLiteral("select nr_lacre || ' ' || qtde_volumes from est_prod_transf_lacre"
                                            " join est_prod_transf using (cd_emp, cd_filial, cd_ctr)")),
               QStringLiteral("12LA 2"));

@@ -20,13 +20,13 @@ const char* Produtos =
     " (1, 10, 'DIPIRONA 500MG', 12, '77'), (1, 11, 'SABONETE', null, null), (1, 12, 'SHAMPOO', 0, '77'),"
     " (1, 13, 'ESCOVA', 6, null), (1, 17, 'FIO DENTAL', 0, null), (2, 10, 'OUTRA EMPRESA', 0, '5');"
     "insert into est_prod_cd_barra (cd_emp, cd_prod, cd_barra, ean_caixa_fechada) values"
-    " (1, 10, '7891000000014', 0), (1, 10, '17891000000011', 1),"   // unit EAN-13 and 14-digit box code
-    " (1, 11, '0000012345670', null),"                                  // EAN-8 stored padded
-    " (1, 11, '7891000000021', 0), (1, 12, '7891000000021', 0),"       // shared by two products
-    " (1, 10, '20000000000103', 1), (1, 13, '20000000000103', 0),"     // box of one, unit of another
-    " (1, 12, '0000000000017', 0),"                                     // 12 digits padded = product 17's code
-    " (1, 99, '7891000000038', 0),"                                     // a code whose product is gone
-    " (2, 11, '7891000000014', 0);";                                    // another company
+    " (1, 10, '7891000000014', 0), (1, 10, '17891000000011', 1),"  // unit EAN-13 and 14-digit box code
+    " (1, 11, '0000012345670', null),"                             // EAN-8 stored padded
+    " (1, 11, '7891000000021', 0), (1, 12, '7891000000021', 0),"   // shared by two products
+    " (1, 10, '20000000000103', 1), (1, 13, '20000000000103', 0)," // box of one, unit of another
+    " (1, 12, '0000000000017', 0),"                                // 12 digits padded = product 17's code
+    " (1, 99, '7891000000038', 0),"                                // a code whose product is gone
+    " (2, 11, '7891000000014', 0);";                               // another company
 
 struct Esperado {
     QString cd;
@@ -123,9 +123,9 @@ TEST(ValidaCodBarra, DigitoVerificadorPelaDireita) {
     };
     for (const C& c : std::initializer_list<C>{{"7891000000014", true},
                                                {"7891000000015", false},
-                                               {"17891000000011", true},  // GTIN-14 on its own digit
+                                               {"17891000000011", true}, // GTIN-14 on its own digit
                                                {"17891000000012", false},
-                                               {"0000012345670", true},   // EAN-8 padded
+                                               {"0000012345670", true}, // EAN-8 padded
                                                {"12345670", true},
                                                {"789100000001A", false},
                                                {"78910000 0014", false},

@@ -13,8 +13,12 @@ namespace tarimo {
 
 namespace {
 
-void escreve32(char* p, quint32 v) { qToLittleEndian(v, p); }
-void escreve16(char* p, quint16 v) { qToLittleEndian(v, p); }
+void escreve32(char* p, quint32 v) {
+    qToLittleEndian(v, p);
+}
+void escreve16(char* p, quint16 v) {
+    qToLittleEndian(v, p);
+}
 
 // Turns the 8-bit unsigned interleaved samples into what the device prefers:
 // nearest-sample rate change, channel copy or mix, sample width.
@@ -32,15 +36,23 @@ QByteArray converte(const QByteArray& origem, const FormatoSom& de, const QAudio
         for (int c = 0; c < canaisPara; ++c) {
             const int v = int(u[qd * canaisDe + qMin(c, canaisDe - 1)]) - 128; // -128..127
             switch (para.sampleFormat()) {
-            case QAudioFormat::UInt8: *reinterpret_cast<quint8*>(p) = quint8(v + 128); break;
-            case QAudioFormat::Int16: qToLittleEndian<qint16>(qint16(v * 256), p); break;
-            case QAudioFormat::Int32: qToLittleEndian<qint32>(qint32(v) * 16777216, p); break;
+            case QAudioFormat::UInt8:
+                *reinterpret_cast<quint8*>(p) = quint8(v + 128);
+                break;
+            case QAudioFormat::Int16:
+                qToLittleEndian<qint16>(qint16(v * 256), p);
+                break;
+            case QAudioFormat::Int32:
+                qToLittleEndian<qint32>(qint32(v) * 16777216, p);
+                break;
             case QAudioFormat::Float: {
                 const float f = float(v) / 128.0f;
                 std::memcpy(p, &f, sizeof f);
                 break;
             }
-            default: std::memset(p, 0, bytes); break;
+            default:
+                std::memset(p, 0, bytes);
+                break;
             }
             p += bytes;
         }
@@ -116,7 +128,9 @@ std::unique_ptr<SaidaSom> instalaSaidaSom(std::unique_ptr<SaidaSom> nova) {
     return anterior;
 }
 
-std::unique_ptr<SaidaSom> saidaSomQt() { return std::make_unique<SaidaSomQt>(); }
+std::unique_ptr<SaidaSom> saidaSomQt() {
+    return std::make_unique<SaidaSomQt>();
+}
 
 Player::Player() : imagem_(TamanhoImagem, char(Silencio)) {
     char* p = imagem_.data();
@@ -146,7 +160,9 @@ void Player::Data(qint32 indice, quint8 valor) {
     imagem_[TamanhoCabecalho + indice] = char(valor);
 }
 
-void Player::ClearData() { std::memset(imagem_.data() + TamanhoCabecalho, Silencio, TamanhoImagem - TamanhoCabecalho); }
+void Player::ClearData() {
+    std::memset(imagem_.data() + TamanhoCabecalho, Silencio, TamanhoImagem - TamanhoCabecalho);
+}
 
 void Player::PlaySound() {
     motivo_.clear();

@@ -20,8 +20,8 @@ PreferenciasUsuario::PreferenciasUsuario(const QString& aplicacao)
     : aplicacao_(aplicacao.trimmed().isEmpty() ? AplicacaoPadrao : aplicacao.trimmed()) {}
 
 QString PreferenciasUsuario::grupo(const QString& secao) {
-    QStringList partes = QString(secao).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'),
-                                                                                             Qt::SkipEmptyParts);
+    QStringList partes =
+        QString(secao).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (auto& p : partes)
         p = p.trimmed();
     partes.removeAll(QString());

@@ -24,14 +24,18 @@ bool modTray::bandejaDisponivel() {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) && QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-QString modTray::motivo() { return instancia().motivo_; }
+QString modTray::motivo() {
+    return instancia().motivo_;
+}
 
 QString modTray::dicaDe(quint32 idIcone) {
     const auto& i = instancia().icones_;
     return i.contains(idIcone) ? i.value(idIcone).bandeja->toolTip() : QString();
 }
 
-bool modTray::existe(quint32 idIcone) { return instancia().icones_.contains(idIcone); }
+bool modTray::existe(quint32 idIcone) {
+    return instancia().icones_.contains(idIcone);
+}
 
 bool modTray::AdicionaIconeBandeja(QWidget* janela, quint32 idIcone, const QIcon& icone, const QString& dica) {
     auto& m = instancia();
