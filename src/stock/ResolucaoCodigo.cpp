@@ -25,8 +25,7 @@ bool soDigitos(const QString& t) {
 // Bar code, then product code; the join brings description and box units.
 const QString SqlBarra = QStringLiteral("select b.cd_prod, coalesce(b.ean_caixa_fechada, 0), 0"
                                         " from est_prod_cd_barra b where b.cd_emp = ? and b.cd_barra = ?");
-const QString SqlCodigo =
-    QStringLiteral("select p.cd_prod, 0, 1 from est_prod p where p.cd_emp = ? and p.cd_prod = ?");
+const QString SqlCodigo = QStringLiteral("select p.cd_prod, 0, 1 from est_prod p where p.cd_emp = ? and p.cd_prod = ?");
 const QString SqlPlu = QStringLiteral("select p.cd_prod, 0 as caixa, 2 as origem, p.ds_prod,"
                                       " coalesce(p.qt_uni_ressuprimento, 0) from est_prod p"
                                       " where p.cd_emp = ? and p.plu_prod = ? order by p.cd_prod");

@@ -13,9 +13,9 @@
 namespace tarimo {
 
 struct CandidatoProduto {
-    QString cdProd;         // product code as text (up to 30 characters)
-    int caixaFechada = 0;   // 1 = read from a closed-box bar code
-    bool existe = false;    // the product is in EST_PROD (description below)
+    QString cdProd;       // product code as text (up to 30 characters)
+    int caixaFechada = 0; // 1 = read from a closed-box bar code
+    bool existe = false;  // the product is in EST_PROD (description below)
     QString dsProd;
     int qtUniRessuprimento = 0; // units in a closed box (0 when not set)
 };
