@@ -152,6 +152,7 @@ int semJanela(const Argumentos& a) {
         return SaidaErro;
     }
     estado().cdEmp = 1;
+    AjustaSessaoServico();
 
     struct sigaction acao {};
     acao.sa_handler = aoSinal;

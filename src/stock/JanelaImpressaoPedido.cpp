@@ -178,6 +178,8 @@ bool JanelaImpressaoPedido::carrega() {
     chkPerf_->hide();
     lblLinhas_->clear();
     bool ok = conexaoCentral().isOpen() || AbreConexao(conexaoCentral(), QStringLiteral("vela2.ini"));
+    if (ok)
+        AjustaSessaoServico();
     const QString ini = CaminhoArquivoIni(QStringLiteral("VELA2.ini"));
     if (LeIni(SecaoImpressaoOnLine, ChaveImpressaoPerfumaria, ini).trimmed() == QLatin1String("1")) {
         chkPerf_->show();

@@ -71,9 +71,15 @@ public:
         cabe(AlturaLinha + 1);
         pagina().linhas << y_;
         y_ += 0.5;
-        texto(QStringLiteral("lblTotal"), QStringLiteral("Total Solicitado:"), QRectF(110, y_, 35, AlturaLinha), true,
+        // The sum sits under the quantity column.
+        Coluna qtde = colunas_.first();
+        for (const Coluna& c : colunas_)
+            if (c.campo == QLatin1String("txtQT_SOL"))
+                qtde = c;
+        texto(QStringLiteral("lblTotal"), QStringLiteral("Total Solicitado:"), QRectF(qtde.x - 36, y_, 35, AlturaLinha),
+              true, true);
+        texto(QStringLiteral("txtTotal"), FormataInteiro(total), QRectF(qtde.x, y_, qtde.largura, AlturaLinha), true,
               true);
-        texto(QStringLiteral("txtTotal"), FormataInteiro(total), QRectF(146, y_, 20, AlturaLinha), true, true);
         y_ += AlturaLinha;
         rodape();
         return paginas_;

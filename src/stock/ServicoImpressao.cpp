@@ -91,21 +91,25 @@ DesenhoLista DesenhoConfigurado() {
     return (!ok || n == 0) ? DesenhoLista::Est039 : DesenhoLista::Est039A;
 }
 
-QString InstrucaoBuscaPendentes(bool perfumaria, int quantidadeLinhas, bool somenteOnLine) {
-    QString sql = QStringLiteral("SELECT DISTINCT T.CD_EMP, T.CD_FILIAL, T.CD_CTR FROM EST_PROD_TRANSF T"
-                                 " LEFT OUTER JOIN EST_PROD_TRANSF_IMP I ON I.CD_EMP = T.CD_EMP"
-                                 " AND I.CD_FILIAL = T.CD_FILIAL AND I.CD_CTR = T.CD_CTR");
-    if (perfumaria)
-        sql += QStringLiteral(" INNER JOIN EST_PROD_TRANSF_EST_PROD_SC S ON S.CD_EMP = T.CD_EMP"
-                              " AND S.CD_FILIAL = T.CD_FILIAL AND S.CD_CTR = T.CD_CTR");
-    // "Today" as a half-open range: right for date and date-time columns, and
-    // the (CD_EMP, DT_CAD) index serves it.
-    sql += QStringLiteral(" WHERE T.CD_EMP = 1 AND T.DT_CAD >= ? AND T.DT_CAD < ? AND I.CD_CTR IS NULL");
+QString InstrucaoBuscaPendentes(const QString& tipoBanco, bool perfumaria, int quantidadeLinhas, bool somenteOnLine) {
+    const QString t = tipoBanco.trimmed().toUpper();
+    const bool ss = t == QLatin1String("SQLSERVER") || t == QLatin1String("SQL SERVER") || t == QLatin1String("MSDE");
+    // "Today" is the server's: a half-open day, right for date and date-time
+    // columns alike, served by the (CD_EMP, DT_CAD) index.
+    QString sql = QStringLiteral("SELECT T.CD_EMP, T.CD_FILIAL, T.CD_CTR FROM EST_PROD_TRANSF T WHERE T.CD_EMP = 1") +
+                  (ss ? QStringLiteral(" AND T.DT_CAD >= CAST(GETDATE() AS DATE)"
+                                       " AND T.DT_CAD < DATEADD(DAY, 1, CAST(GETDATE() AS DATE))")
+                      : QStringLiteral(" AND T.DT_CAD >= CURRENT_DATE AND T.DT_CAD < CURRENT_DATE + 1")) +
+                  QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM EST_PROD_TRANSF_IMP I WHERE I.CD_EMP = T.CD_EMP"
+                                 " AND I.CD_FILIAL = T.CD_FILIAL AND I.CD_CTR = T.CD_CTR)");
     if (perfumaria) {
+        // A replenishment with several of the lines is still found once.
         QStringList marcas;
         for (int i = 0; i < qMax(1, quantidadeLinhas); ++i)
             marcas << QStringLiteral("?");
-        sql += QStringLiteral(" AND S.CD_SC IN (") + marcas.join(QLatin1Char(',')) + QLatin1Char(')');
+        sql += QStringLiteral(" AND EXISTS (SELECT 1 FROM EST_PROD_TRANSF_EST_PROD_SC S WHERE S.CD_EMP = T.CD_EMP"
+                              " AND S.CD_FILIAL = T.CD_FILIAL AND S.CD_CTR = T.CD_CTR AND S.CD_SC IN (") +
+               marcas.join(QLatin1Char(',')) + QStringLiteral("))");
     }
     if (somenteOnLine)
         sql += QStringLiteral(" AND T.TP_TRANSF = 1");
@@ -155,20 +159,23 @@ QString InstrucaoItensLista(DesenhoLista desenho, bool perfumaria, bool ordenarP
     return sql;
 }
 
+bool AjustaSessaoServico() {
+    if (sqlServer())
+        return true;
+    return roda(QStringLiteral("SET max_parallel_workers_per_gather = 0"), {}, nullptr, nullptr);
+}
+
 QList<ChaveRessuprimento> BuscaRessuprimentosPendentes(const OpcoesServicoImpressao& opcoes, bool* ok, QString* erro) {
     *ok = false;
     QList<ChaveRessuprimento> r;
-    QDateTime agora;
-    if (!agoraServidor(&agora, erro))
-        return r;
-    const QDateTime hoje(agora.date(), QTime(0, 0));
-    QVariantList valores{hoje, hoje.addDays(1)};
+    QVariantList valores;
     const QList<qint32> linhas = opcoes.linhasPerfumaria.isEmpty() ? QList<qint32>{6} : opcoes.linhasPerfumaria;
     if (opcoes.perfumaria)
         for (qint32 l : linhas)
             valores << l;
     ResultadoSql rs;
-    if (!roda(InstrucaoBuscaPendentes(opcoes.perfumaria, int(linhas.size()), opcoes.somenteOnLine), valores, &rs, erro))
+    if (!roda(InstrucaoBuscaPendentes(estado().tipoBanco, opcoes.perfumaria, int(linhas.size()), opcoes.somenteOnLine),
+              valores, &rs, erro))
         return r;
     while (rs.next())
         r << ChaveRessuprimento{qint16(rs.value(1).toInt()), rs.value(2).toInt()};
@@ -345,9 +352,12 @@ ResultadoVerificacao ExecutaVerificacao(const OpcoesServicoImpressao& opcoes, Sa
                                         const std::function<void(const ResultadoRessuprimento&)>& concluido) {
     ResultadoVerificacao v;
     // A connection lost at an earlier tick is opened again here.
-    if (!conexaoCentral().isOpen() && !AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-        v.erroBusca = QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.");
-        return v;
+    if (!conexaoCentral().isOpen()) {
+        if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
+            v.erroBusca = QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.");
+            return v;
+        }
+        AjustaSessaoServico();
     }
     const QList<ChaveRessuprimento> pendentes = BuscaRessuprimentosPendentes(opcoes, &v.buscaOk, &v.erroBusca);
     if (!v.buscaOk)

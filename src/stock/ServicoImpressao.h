@@ -44,12 +44,17 @@ struct ChaveRessuprimento {
 
 // The statements, as text, for the database kind (tested as text for SQL
 // Server; PostgreSQL runs them).
-QString InstrucaoBuscaPendentes(bool perfumaria, int quantidadeLinhas, bool somenteOnLine);
+QString InstrucaoBuscaPendentes(const QString& tipoBanco, bool perfumaria, int quantidadeLinhas, bool somenteOnLine);
 QString InstrucaoReservaCabecalho(const QString& tipoBanco);
 QString InstrucaoItensLista(DesenhoLista desenho, bool perfumaria, bool ordenarPorCodigo);
 
+// Prepares the central connection for polling, once after each opening: on
+// PostgreSQL the session runs without parallel workers, whose start costs
+// far more than the few index look-ups the poll needs every 6 seconds.
+bool AjustaSessaoServico();
+
 // Today's unprinted replenishments of company 1 ("today": DT_CAD from the
-// server's midnight to the next). *ok false when the search failed (reason in
+// server's midnight to the next), in one statement. *ok false when the search failed (reason in
 // *erro).
 QList<ChaveRessuprimento> BuscaRessuprimentosPendentes(const OpcoesServicoImpressao& opcoes, bool* ok,
                                                        QString* erro = nullptr);

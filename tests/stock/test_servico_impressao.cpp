@@ -194,7 +194,10 @@ TEST(ServicoImpressaoTexto, ReservaSemEsperaPorBanco) {
     EXPECT_TRUE(
         InstrucaoReservaCabecalho(QStringLiteral("POSTGRESQL")).endsWith(QStringLiteral(" FOR UPDATE SKIP LOCKED")));
     // The line list is bound, one placeholder per line.
-    EXPECT_TRUE(InstrucaoBuscaPendentes(true, 3, true).contains(QStringLiteral("S.CD_SC IN (?,?,?)")));
+    EXPECT_TRUE(InstrucaoBuscaPendentes("POSTGRESQL", true, 3, true).contains(QStringLiteral("S.CD_SC IN (?,?,?)")));
+    EXPECT_TRUE(InstrucaoBuscaPendentes("SQLSERVER", false, 0, false)
+                    .contains(QStringLiteral("T.DT_CAD >= CAST(GETDATE() AS DATE) AND T.DT_CAD < DATEADD(DAY, 1, "
+                                             "CAST(GETDATE() AS DATE))")));
 }
 
 // ---------------------------------------------------------------------------
