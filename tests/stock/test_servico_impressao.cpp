@@ -307,3 +307,28 @@ TEST(ListaSeparacao, DuasPaginas) {
 }
 
 } // namespace
+
+namespace {
+
+// Prints, then the connection dies before the mark: the one double left.
+class SaidaQueDerrubaAConexao final : public SaidaLista {
+public:
+    const BancoTeste* banco = nullptr;
+    bool imprime(const ChaveRessuprimento&, const QList<PaginaLista>&, QString*) override {
+        banco->executa(QStringLiteral("select pg_terminate_backend(pid) from pg_stat_activity"
+                                      " where datname = current_database() and pid <> pg_backend_pid()"));
+        return true;
+    }
+};
+
+TEST_F(ServicoImpressaoBanco, MarcaPerdidaDepoisDeImprimirEhAvisada) {
+    SaidaQueDerrubaAConexao saida;
+    saida.banco = &central;
+    const ResultadoRessuprimento r = ProcessaRessuprimento({1, 1}, {}, DesenhoLista::Est039, saida);
+    EXPECT_EQ(r.situacao, SituacaoRessuprimento::Falhou);
+    EXPECT_TRUE(r.talvezDuplicado);
+    EXPECT_TRUE(r.motivo.contains(QStringLiteral("poderá ser impresso novamente"))) << r.motivo.toStdString();
+    EXPECT_EQ(marcados(), QStringLiteral("6"));
+}
+
+} // namespace
