@@ -1,0 +1,108 @@
+#include "stock/DesenhoListaSeparacao.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrinter>
+#include <QTemporaryFile>
+#include <cstdio>
+
+namespace tarimo {
+
+bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& paginas, QString* erro) {
+    impressora.setPageLayout(
+        QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    impressora.setFullPage(true);
+    QPainter p;
+    if (!p.begin(&impressora)) {
+        if (erro)
+            *erro = QStringLiteral("A impressora não aceitou o documento.");
+        return false;
+    }
+    // Millimetres in, device pixels out.
+    const qreal escala = impressora.resolution() / 25.4;
+    for (int n = 0; n < paginas.size(); ++n) {
+        if (n > 0 && !impressora.newPage()) {
+            p.end();
+            if (erro)
+                *erro = QStringLiteral("A impressora recusou uma nova página.");
+            return false;
+        }
+        p.save();
+        p.scale(escala, escala);
+        QPen pen(Qt::black);
+        pen.setWidthF(0.2);
+        p.setPen(pen);
+        for (qreal y : paginas[n].linhas)
+            p.drawLine(QPointF(10, y), QPointF(LarguraPaginaMm - 10, y));
+        for (const TextoPagina& t : paginas[n].textos) {
+            // Font sizes in whole pixels of a tenth of a millimetre: the
+            // same on a 300 dpi printer as in a PDF.
+            QFont f(QStringLiteral("DejaVu Sans"));
+            f.setPixelSize(qMax(1, qRound(t.pontos * 25.4 / 72.0 * 10)));
+            f.setBold(t.negrito);
+            p.save();
+            p.scale(0.1, 0.1);
+            p.setFont(f);
+            const QRectF r(t.caixa.x() * 10, t.caixa.y() * 10, t.caixa.width() * 10, t.caixa.height() * 10);
+            const int alinhamento = Qt::AlignVCenter | (t.centro    ? Qt::AlignHCenter
+                                                        : t.direita ? Qt::AlignRight
+                                                                    : Qt::AlignLeft);
+            p.setClipRect(r);
+            p.drawText(r, alinhamento, t.texto);
+            p.restore();
+        }
+        p.restore();
+    }
+    if (!p.end()) {
+        if (erro)
+            *erro = QStringLiteral("A impressora não concluiu o documento.");
+        return false;
+    }
+    if (impressora.printerState() == QPrinter::Error || impressora.printerState() == QPrinter::Aborted) {
+        if (erro)
+            *erro = QStringLiteral("A impressora recusou o documento.");
+        return false;
+    }
+    return true;
+}
+
+bool GravaListaPdf(const QString& arquivo, const QList<PaginaLista>& paginas, const QString& titulo, QString* erro) {
+    const QFileInfo destino(arquivo);
+    QString temporario;
+    {
+        QTemporaryFile t(destino.absolutePath() + QStringLiteral("/.") + destino.completeBaseName() +
+                         QStringLiteral(".XXXXXX.part"));
+        t.setAutoRemove(false);
+        if (!t.open()) {
+            if (erro)
+                *erro = QStringLiteral("Não foi possível criar arquivo em ") + destino.absolutePath() +
+                        QStringLiteral(": ") + t.errorString();
+            return false;
+        }
+        temporario = t.fileName();
+    }
+    QPrinter impressora(QPrinter::HighResolution);
+    impressora.setOutputFormat(QPrinter::PdfFormat);
+    impressora.setOutputFileName(temporario);
+    impressora.setDocName(titulo);
+    impressora.setCreator(QStringLiteral("Tarimo Retaguarda"));
+    if (!DesenhaListaSeparacao(impressora, paginas, erro)) {
+        QFile::remove(temporario);
+        return false;
+    }
+    // A rename over an existing file replaces it in one step.
+    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(arquivo).constData()) != 0) {
+        QFile::remove(temporario);
+        if (erro)
+            *erro = QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(".");
+        return false;
+    }
+    return true;
+}
+
+} // namespace tarimo
