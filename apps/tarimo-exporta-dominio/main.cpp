@@ -211,6 +211,7 @@ int main(int argc, char** argv) {
     conexaoCentral().close();
     if (!r.publicado)
         return falha(r.erro + QLatin1Char('\n') + TextoNenhumArquivo);
+    erro() << QStringLiteral("Registros: %1; instruções: %2.").arg(r.linhas).arg(r.instrucoes) << Qt::endl;
     for (const QString& aviso : r.avisos)
         erro() << QStringLiteral("Aviso: ") << aviso << Qt::endl;
     saida() << QDir::toNativeSeparators(r.caminho) << Qt::endl;

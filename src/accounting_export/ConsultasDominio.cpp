@@ -84,8 +84,7 @@ QString ConsultasDominio::produtos() const {
                       "SELECT DISTINCT 1 AS TIPO, P.CD_PROD, P.DS_PROD, P.NR_NCM, C.TP_PROD AS CD_GRP, "
                       "P.CD_UN_VD + 1 AS CD_UN, L.CD_ARV_MERC_LINHA, L.DS_ARV_MERC_LINHA, C.SLD_INI, "
                       "F.DT_INI_SISTEMA AS DT_CAD, C.VLR_CONS, U.DS_UN, C.QT_EST, M.CD_TRIB_FC, "
-                      "(SELECT MAX(B.CD_BARRA) FROM EST_PROD_CD_BARRA B WHERE B.CD_EMP = M.CD_EMP AND "
-                      "B.CD_PROD = P.CD_PROD) AS CD_BARRA, M.%1 AS TX_ICMS_IT, P.APRES_QT_VD AS FATOR_CONV, "
+                      "M.CD_EMP AS EMP_MOV, M.%1 AS TX_ICMS_IT, P.APRES_QT_VD AS FATOR_CONV, "
                       "M.LISTA_PROD "
                       "FROM EST_PROD P "
                       "INNER JOIN EST_PROD_CPL C ON C.CD_EMP = P.CD_EMP AND C.CD_PROD = P.CD_PROD "
@@ -101,8 +100,12 @@ QString ConsultasDominio::produtos() const {
                       CondicaoPeriodo(m + QLatin1Char('.') + QLatin1String(f.periodo)) +
                       QStringLiteral(" AND M.CD_FILIAL = ?");
     }
-    return partes.join(QStringLiteral(" UNION ")) +
-           QStringLiteral(" ORDER BY CD_PROD, CD_TRIB_FC, TX_ICMS_IT, LISTA_PROD, DS_UN, CD_ARV_MERC_LINHA");
+    // The barcode is looked up once per product row, after the union.
+    return QStringLiteral("SELECT X.*, (SELECT MAX(B.CD_BARRA) FROM EST_PROD_CD_BARRA B WHERE B.CD_EMP = X.EMP_MOV "
+                          "AND B.CD_PROD = X.CD_PROD) AS CD_BARRA FROM (") +
+           partes.join(QStringLiteral(" UNION ")) +
+           QStringLiteral(") X ORDER BY X.CD_PROD, X.CD_TRIB_FC, X.TX_ICMS_IT, X.LISTA_PROD, X.DS_UN, "
+                          "X.CD_ARV_MERC_LINHA");
 }
 
 QString ConsultasDominio::unidades() const {

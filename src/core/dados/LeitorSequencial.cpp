@@ -125,8 +125,13 @@ bool ConexaoSequencial(const QSqlDatabase& base, const QString& nome, Falha* fal
         cadeia += QStringLiteral("UseDeclareFetch=1;Fetch=2000;");
     }
     c.setDatabaseName(cadeia);
-    if (c.open())
+    if (c.open()) {
+        // Cursors are planned for their first rows by default (nested loops
+        // over indexes); these reads always take every row.
+        if (postgres)
+            QSqlQuery(c).exec(QStringLiteral("SET cursor_tuple_fraction = 1"));
         return true;
+    }
     if (falha) {
         *falha = falhaDeSql(c, QStringLiteral("ConexaoSequencial"));
         if (falha->vazia())
