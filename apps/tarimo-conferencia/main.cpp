@@ -25,6 +25,10 @@
 
 using namespace tarimo;
 
+// --aba mfd (mfd.cpp)
+int ConfereMfdLinhaComando(const QStringList& filiais, const QString& caixa, const QString& data,
+                           const QString& arquivo, bool csv);
+
 namespace {
 
 constexpr int SaidaIgual = 0;
@@ -78,12 +82,13 @@ const QString Uso = QStringLiteral(
     "Uso:\n"
     "  tarimo-conferencia --filial N --caixa N --data DD/MM/AAAA [--cupom-ini N] [--cupom-fim N]\n"
     "                     [--aba fiscal|nao-fiscal|recebimentos|receitas] [--formato csv|texto]\n"
+    "  tarimo-conferencia --aba mfd --arquivo ARQUIVO.mdb --filial N --caixa N --data DD/MM/AAAA [--formato csv|texto]\n"
     "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--formato csv|texto]");
 
 struct Argumentos {
     bool todas = false;
     QStringList filiais;
-    QString caixa, data, cupomIni, cupomFim, de, ate;
+    QString caixa, data, cupomIni, cupomFim, de, ate, arquivo;
     QString aba = QStringLiteral("fiscal");
     QString formato = QStringLiteral("texto");
 };
@@ -96,7 +101,7 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             continue;
         }
         static const QStringList comValor = {"--filial", "--caixa",   "--data", "--cupom-ini", "--cupom-fim",
-                                             "--aba",    "--formato", "--de",   "--ate"};
+                                             "--aba",    "--formato", "--de",   "--ate", "--arquivo"};
         if (!comValor.contains(op) || i + 1 >= a.size()) {
             falha(QStringLiteral("Argumento inválido: ") + op + QLatin1Char('\n') + Uso);
             return false;
@@ -116,6 +121,8 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             r.aba = v;
         else if (op == QLatin1String("--formato"))
             r.formato = v;
+        else if (op == QLatin1String("--arquivo"))
+            r.arquivo = v;
         else if (op == QLatin1String("--de"))
             r.de = v;
         else
@@ -125,10 +132,10 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
         falha(QStringLiteral("Formato inválido: ") + r.formato + QStringLiteral(" (use csv ou texto)"));
         return false;
     }
-    static const QStringList abas = {"fiscal", "nao-fiscal", "recebimentos", "receitas"};
+    static const QStringList abas = {"fiscal", "nao-fiscal", "recebimentos", "receitas", "mfd"};
     if (!abas.contains(r.aba)) {
         falha(QStringLiteral("Aba inválida: ") + r.aba +
-              QStringLiteral(" (use fiscal, nao-fiscal, recebimentos ou receitas)"));
+              QStringLiteral(" (use fiscal, nao-fiscal, recebimentos, receitas ou mfd)"));
         return false;
     }
     return true;
@@ -544,7 +551,10 @@ int main(int argc, char** argv) {
     Argumentos a;
     if (!leArgumentos(app.arguments(), a))
         return SaidaErro;
-    const int codigo = a.todas ? conferenciaTodas(a) : conferenciaUnica(a);
+    const int codigo = a.aba == QLatin1String("mfd") && !a.todas
+                           ? ConfereMfdLinhaComando(a.filiais, a.caixa, a.data, a.arquivo, a.formato == "csv")
+                           : a.todas ? conferenciaTodas(a)
+                                     : conferenciaUnica(a);
     DesconectaBancoLoja();
     conexaoCentral().close();
     return codigo;
