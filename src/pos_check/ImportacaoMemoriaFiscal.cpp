@@ -9,6 +9,7 @@
 #include "core/configuracao/Estado.h"
 #include "core/dados/Catalogo.h"
 #include "core/dados/Dados.h"
+#include "core/dados/Dialeto.h"
 #include "core/dados/Transacao.h"
 #include "pos_check/MemoriaFiscal.h"
 
@@ -18,6 +19,9 @@ namespace {
 
 // Rows per multi-row statement: well under the drivers' parameter limits.
 constexpr int kLinhasPorInstrucao = 400;
+// On PostgreSQL each column goes as one array parameter (unnest): the driver
+// then handles a dozen parameters per statement instead of thousands.
+constexpr int kLinhasPorArranjo = 5000;
 
 QString decimal4(qint64 v) {
     const qint64 a = v < 0 ? -v : v;
@@ -49,6 +53,8 @@ public:
 
     bool grava(Falha& falha) {
         QSqlDatabase db = conexaoCentral();
+        if (dialetoDe(db).tipo() == QLatin1String("POSTGRESQL"))
+            return gravaArranjos(db, falha);
         for (qsizetype inicio = 0; inicio < linhas_.size(); inicio += kLinhasPorInstrucao) {
             const qsizetype n = std::min<qsizetype>(kLinhasPorInstrucao, linhas_.size() - inicio);
             QString tupla = QStringLiteral("(") + QStringList(colunas_, QStringLiteral("?")).join(u',') + u')';
@@ -72,6 +78,47 @@ public:
     }
 
 private:
+    // Text array literal of one column: every element quoted, nulls as NULL.
+    QString arranjo(qsizetype inicio, qsizetype n, int coluna) const {
+        QString t = QStringLiteral("{");
+        for (qsizetype i = inicio; i < inicio + n; ++i) {
+            if (i > inicio)
+                t += u',';
+            const QVariant& v = linhas_[i][coluna];
+            if (v.isNull()) {
+                t += QStringLiteral("NULL");
+                continue;
+            }
+            QString e = v.toString();
+            e.replace(u'\\', QStringLiteral("\\\\"));
+            e.replace(u'"', QStringLiteral("\\\""));
+            t += u'"' + e + u'"';
+        }
+        return t + u'}';
+    }
+
+    bool gravaArranjos(QSqlDatabase& db, Falha& falha) {
+        for (qsizetype inicio = 0; inicio < linhas_.size(); inicio += kLinhasPorArranjo) {
+            const qsizetype n = std::min<qsizetype>(kLinhasPorArranjo, linhas_.size() - inicio);
+            QString sql = cabeca_ + QStringLiteral(" SELECT ") + selecao_ + QStringLiteral(" FROM UNNEST(") +
+                          QStringList(colunas_, QStringLiteral("CAST(? AS TEXT[])")).join(u',') +
+                          QStringLiteral(") AS V(") + apelidos_ + u')';
+            QSqlQuery q(db);
+            if (!q.prepare(sql)) {
+                falha = falhaDeSql(q, QStringLiteral("ImportaMemoriaFiscal"));
+                return false;
+            }
+            for (int c = 0; c < colunas_; ++c)
+                q.addBindValue(arranjo(inicio, n, c));
+            GravaLogConsulta(cabeca_);
+            if (!q.exec()) {
+                falha = falhaDeSql(q, QStringLiteral("ImportaMemoriaFiscal"));
+                return false;
+            }
+        }
+        return true;
+    }
+
     QString cabeca_, selecao_, apelidos_;
     int colunas_;
     QList<QVariantList> linhas_;

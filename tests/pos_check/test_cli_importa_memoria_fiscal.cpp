@@ -208,3 +208,22 @@ TEST_F(ImportaMemoriaFiscalCli, RecusasSemGravarNada) {
     EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
     EXPECT_TRUE(e.saida.contains("#cupons_lidos=0"));
 }
+
+// A sale code taken by another writer while the import runs: the whole run is
+// rolled back with a message that says a re-run is safe.
+TEST_F(ImportaMemoriaFiscalCli, CodigoTomadoPorOutraGravacaoDesfazTudo) {
+    central.executa("create function toma_codigo() returns trigger language plpgsql as $$ begin "
+                    "if new.nr_ecf = 1005 then insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf) "
+                    "values (new.cd_emp, new.cd_filial, new.cd_vd, 2, 1); end if; return new; end $$;"
+                    "create trigger toma_codigo before insert on pdv_vd for each row execute function toma_codigo()");
+    const Execucao e = roda({arquivo, "--filial", "7", "--caixa", "2"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_TRUE(e.erro.contains("Outra gravação usou um código de venda da filial 7")) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.isEmpty());
+    EXPECT_EQ(contagem(), "0/0/0");
+    // once the other writer is gone a re-run imports everything after its sales
+    central.executa("drop trigger toma_codigo on pdv_vd; insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, "
+                    "nr_ecf) values (1, 7, 5, 2, 1)");
+    ASSERT_EQ(roda({arquivo, "--filial", "7", "--caixa", "2"}).codigo, 1);
+    EXPECT_EQ(central.valor("select min(cd_vd) from pdv_vd where cd_filial = 7 and nr_ecf > 1000"), "6");
+}
