@@ -1,9 +1,9 @@
 #pragma once
 // Read-only access to Access (.mdb) files through the mdbtools C library.
 //
-// Only whole-table scans: the library's SQL layer and ODBC driver are not used
-// (the driver does not work under QODBC, and the SQL layer mishandles joins), so
-// callers filter, join and order the rows in their own code. Values come typed
+// Only whole-table scans: neither the library's ODBC driver (it does not work
+// under QODBC) nor its SQL layer is used, so callers filter, join and order the
+// rows in their own code. Values come typed
 // as the file stores them: integers, Double, Currency (exact, 4 decimals),
 // Date/Time (whole seconds), Yes/No, text (UTF-8) and null, keeping a null text
 // apart from a zero-length one.
