@@ -30,6 +30,10 @@
 
 using namespace tarimo;
 
+// --aba mfd (mfd.cpp)
+int ConfereMfdLinhaComando(const QStringList& filiais, const QString& caixa, const QString& data,
+                           const QString& arquivo, bool csv);
+
 namespace {
 
 constexpr int SaidaIgual = 0;
@@ -83,6 +87,7 @@ const QString Uso = QStringLiteral(
     "Uso:\n"
     "  tarimo-conferencia --filial N --caixa N --data DD/MM/AAAA [--cupom-ini N] [--cupom-fim N]\n"
     "                     [--aba fiscal|nao-fiscal|recebimentos|receitas] [--formato csv|texto]\n"
+    "  tarimo-conferencia --aba mfd --arquivo ARQUIVO.mdb --filial N --caixa N --data DD/MM/AAAA [--formato csv|texto]\n"
     "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--formato csv|texto]\n"
     "  tarimo-conferencia --help\n"
     "\n"
@@ -92,7 +97,7 @@ const QString Uso = QStringLiteral(
 struct Argumentos {
     bool todas = false;
     QStringList filiais;
-    QString caixa, data, cupomIni, cupomFim, de, ate;
+    QString caixa, data, cupomIni, cupomFim, de, ate, arquivo;
     QStringList abas; // --aba, repeated or separated by commas
     QString aba = QStringLiteral("fiscal");
     QString formato = QStringLiteral("texto");
@@ -117,7 +122,7 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             continue;
         }
         static const QStringList comValor = {"--filial", "--caixa",   "--data", "--cupom-ini", "--cupom-fim",
-                                             "--aba",    "--formato", "--de",   "--ate"};
+                                             "--aba",    "--formato", "--de",   "--ate", "--arquivo"};
         if (!comValor.contains(op)) {
             falha(QStringLiteral("Argumento inválido: ") + op + QLatin1Char('\n') + Uso);
             return false;
@@ -141,6 +146,8 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             r.abas << v.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (op == QLatin1String("--formato"))
             r.formato = v;
+        else if (op == QLatin1String("--arquivo"))
+            r.arquivo = v;
         else if (op == QLatin1String("--de"))
             r.de = v;
         else
@@ -150,11 +157,11 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
         falha(QStringLiteral("--formato: formato inválido: ") + r.formato + QStringLiteral(" (use csv ou texto)"));
         return false;
     }
-    static const QStringList abas = {"fiscal", "nao-fiscal", "recebimentos", "receitas"};
+    static const QStringList abas = {"fiscal", "nao-fiscal", "recebimentos", "receitas", "mfd"};
     for (const QString& aba : r.abas)
         if (!abas.contains(aba.trimmed())) {
             falha(QStringLiteral("--aba: Aba inválida: ") + aba +
-                  QStringLiteral(" (use fiscal, nao-fiscal, recebimentos ou receitas)"));
+                  QStringLiteral(" (use fiscal, nao-fiscal, recebimentos, receitas ou mfd)"));
             return false;
         }
     if (!r.todas && r.abas.size() > 1) {
@@ -552,7 +559,10 @@ int main(int argc, char** argv) {
         saida() << Uso << Qt::endl;
         return SaidaIgual;
     }
-    const int codigo = a.todas ? conferenciaTodas(a) : conferenciaUnica(a);
+    const int codigo = a.aba == QLatin1String("mfd") && !a.todas
+                           ? ConfereMfdLinhaComando(a.filiais, a.caixa, a.data, a.arquivo, a.formato == "csv")
+                           : a.todas ? conferenciaTodas(a)
+                                     : conferenciaUnica(a);
     DesconectaBancoLoja();
     conexaoCentral().close();
     return codigo;

@@ -32,6 +32,7 @@
 #include "core/erros/TrataErro.h"
 #include "core/configuracao/Versao.h"
 #include "pos_check/JanelaPdvMovAcoes.h"
+#include "pos_check/ModoMfdPdvMov.h"
 #include "pos_check/JanelaValoresOperador.h"
 #include "pos_check/LigacaoLoja.h"
 
@@ -144,6 +145,8 @@ JanelaPdvMov::JanelaPdvMov(QWidget* pai) : QWidget(pai) {
     Limpar();
     // Context menus of the grids and the consolidation buttons.
     new AcoesPdvMov(this);
+    // The fiscal memory file check (third tab).
+    InstalaModoMfd(this);
 }
 
 JanelaPdvMov::~JanelaPdvMov() = default;

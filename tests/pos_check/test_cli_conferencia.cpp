@@ -114,7 +114,7 @@ TEST_F(ConferenciaCli, ArgumentosRecusadosComAsMensagensDaJanela) {
         {{"--filial", "7", "--caixa", "2", "--data", "15/03/2024", "--cupom-ini", "5", "--cupom-fim", "4"},
          "Cupom final menor que o inicial!"},
         {{"--filial", "7", "--caixa", "3", "--data", "15/03/2024"}, "Escolha um caixa da loja!"},
-        {{"--filial", "7", "--caixa", "2", "--data", "15/03/2024", "--aba", "mfd"}, "Aba inválida"},
+        {{"--filial", "7", "--caixa", "2", "--data", "15/03/2024", "--aba", "mdf"}, "Aba inválida"},
         {{"--todas", "--de", "16/03/2024", "--ate", "15/03/2024"}, "Período inválido"},
     };
     for (const Caso& c : casos) {

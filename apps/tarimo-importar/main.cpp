@@ -1,0 +1,16 @@
+// The fiscal memory import window formImportar as the start window.
+#include <QApplication>
+
+#include "core/configuracao/Estado.h"
+#include "pos_check/JanelaImportar.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
+    tarimo::estado().tituloPrograma = QStringLiteral("Importar");
+    tarimo::estado().cdEmp = 1;
+    tarimo::JanelaImportar janela;
+    janela.carrega();
+    janela.show();
+    return app.exec();
+}
