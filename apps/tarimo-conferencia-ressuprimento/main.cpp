@@ -1,13 +1,13 @@
 // The replenishment check-out: EST_PROD_TRANSF_CONF as the start window.
 #include <QApplication>
 
+#include "core/configuracao/Inicio.h"
 #include "core/configuracao/Estado.h"
 #include "stock/JanelaConferenciaRessuprimento.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    tarimo::estado().tituloPrograma = QStringLiteral("Conferencia Ressuprimento");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Conferencia Ressuprimento"));
     tarimo::JanelaConferenciaRessuprimento janela;
     janela.show();
     janela.carrega();

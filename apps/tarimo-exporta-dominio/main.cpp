@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/configuracao/Inicio.h"
 #include "accounting_export/ExportacaoDominio.h"
 #include "accounting_export/PastaDominio.h"
 #include "core/acesso/Filiais.h"
@@ -107,8 +108,7 @@ bool filialListada(qint32 filial, bool* ok) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    estado().tituloPrograma = QStringLiteral("Exporta Dominio");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Exporta Dominio"));
     instalaDialogos(std::make_unique<DialogosTerminal>());
     instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
     instalaTratadorEncerramento([](int) {

@@ -6,6 +6,7 @@
 #include <QTextStream>
 #include <cstdlib>
 
+#include "core/configuracao/Inicio.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -80,8 +81,7 @@ qint32 numero(const QString& t) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    estado().tituloPrograma = QStringLiteral("Importar");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Importar"));
     instalaDialogos(std::make_unique<DialogosTerminal>());
     instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
     instalaTratadorEncerramento([](int) {

@@ -1,13 +1,13 @@
 // The fiscal memory import window formImportar as the start window.
 #include <QApplication>
 
+#include "core/configuracao/Inicio.h"
 #include "core/configuracao/Estado.h"
 #include "pos_check/JanelaImportar.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    tarimo::estado().tituloPrograma = QStringLiteral("Importar");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Importar"));
     tarimo::estado().cdEmp = 1;
     tarimo::JanelaImportar janela;
     janela.carrega();

@@ -2,14 +2,14 @@
 // checks the riders' module right).
 #include <QApplication>
 
+#include "core/configuracao/Inicio.h"
 #include "core/acesso/Login.h"
 #include "core/configuracao/Estado.h"
 #include "riders/JanelaMovMotoq.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    tarimo::estado().tituloPrograma = QStringLiteral("Motoqueiros");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Motoqueiros"));
     tarimo::JanelaMovMotoq janela;
     if (!janela.carrega())
         return 1;

@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <cstdlib>
 
+#include "core/configuracao/Inicio.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -214,8 +215,7 @@ int executa(const QStringList& a) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    estado().tituloPrograma = QStringLiteral("Saidas Motoqueiros");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Saidas Motoqueiros"));
     instalaDialogos(std::make_unique<DialogosTerminal>());
     instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
     instalaTratadorEncerramento([](int) {

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/configuracao/Inicio.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -204,8 +205,7 @@ int main(int argc, char** argv) {
     if (comOpcoes)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    estado().tituloPrograma = QStringLiteral("Impressao Pedido");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Impressao Pedido"));
     Argumentos a;
     if (!leArgumentos(app.arguments(), a))
         return SaidaErro;
