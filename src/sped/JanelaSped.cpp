@@ -22,6 +22,7 @@
 #include "core/acesso/Filiais.h"
 #include "core/acesso/JanelaLogin.h"
 #include "core/configuracao/Conexao.h"
+#include "core/configuracao/ConexaoErp.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
 #include "core/configuracao/Versao.h"
@@ -451,9 +452,11 @@ void JanelaSped::pesquisar() {
         Libera_Frm();
         return;
     }
-    if (t == TipoOcorrencia::Mapas)
+    if (t == TipoOcorrencia::Mapas) {
         BuscaMapasNaoGravados();
-    else
+    } else if (t == TipoOcorrencia::Canceladas && !AbreConexaoErp()) {
+        // without the outside ERP there is nothing to compare: the search stops
+    } else
         MsgInformacao(QStringLiteral("Esta pesquisa ainda não está disponível nesta versão."));
     Libera_Frm();
     CursorPadrao();

@@ -3,6 +3,7 @@
 // selection model and the missing maps searched and saved through the window.
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -252,4 +253,35 @@ TEST_F(JanelaSpedBanco, NadaEncontradoEAjuda) {
                        Qt::NoModifier);
     QApplication::sendEvent(controle<QLabel>("Label14"), &clique);
     EXPECT_TRUE(aberto.endsWith(QStringLiteral("sped-mapas-resumo.html"))) << aberto.toStdString();
+}
+
+TEST_F(JanelaSpedBanco, MudarUsuarioRecarregaComONovoUsuario) {
+    PastaWindowsTeste pasta;
+    QFile ini(pasta.ini());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Banco de Dados]\nNome=postgresql\nServidor=127.0.0.1\nArquivo Dados=X\nConexao=\n");
+    ini.close();
+    roteiro().modais.enqueue([](QDialog& login) {
+        EXPECT_EQ(login.objectName(), QStringLiteral("GLB_LOGIN"));
+        estado().cdUsu = 11;
+        return int(QDialog::Accepted);
+    });
+    controle<QPushButton>("BTN_LOGAR")->click();
+    EXPECT_EQ(textos(lista("LST_GRP_ECON")), QStringList{"C SEM ANA"});
+    EXPECT_EQ(textos(lista("LST_FILIAL"), true), QStringList{"SETE"});
+}
+
+TEST_F(JanelaSpedBanco, CanceladasSemErpConfiguradoParaNaBusca) {
+    PastaWindowsTeste pasta;
+    QFile ini(pasta.ini());
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Banco de Dados]\nNome=postgresql\nServidor=127.0.0.1\nArquivo Dados=X\nConexao=\n");
+    ini.close();
+    controle<QRadioButton>("OPT_NF_CANC")->click();
+    periodo(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
+    roteiro().respostas.enqueue(true);
+    controle<QPushButton>("CMD_PESQ")->click();
+    EXPECT_TRUE(roteiro().textos().contains(QStringLiteral("Banco do ERP externo não configurado.")))
+        << roteiro().textos().join('|').toStdString();
+    EXPECT_TRUE(controle<QPushButton>("CMD_PESQ")->isEnabled());
 }
