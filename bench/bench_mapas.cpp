@@ -61,18 +61,19 @@ int main(int argc, char** argv) {
     const int dias = inteiroAmbiente("TARIMO_BENCH_DIAS", 100);
     const QString banco = QStringLiteral("bench_mapas_%1").arg(QCoreApplication::applicationPid());
     const QString piso = banco + QStringLiteral("_piso");
-    const QString dados = QStringLiteral(
-                              "INSERT INTO pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_vd, vlr_desc_itens, "
-                              "st_vd) SELECT 1, 5, c * 1000 + d, c, d, date '2025-01-01' + d, 60.00 + d, 0.10, 0 "
-                              "FROM generate_series(1, %1) c, generate_series(1, %2) d;"
-                              "INSERT INTO pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, tot_it, cd_trib_fc, tx_icms_it, "
-                              "st_it) SELECT 1, 5, v.cd_vd, r.i, CASE r.i WHEN 1 THEN 30.00 + v.nr_ecf ELSE 15.00 END, "
-                              "'000', r.t, 1 FROM pdv_vd v, (VALUES (1, 7), (2, 12), (3, 18)) r(i, t);"
-                              "ANALYZE")
-                              .arg(caixas)
-                              .arg(dias);
+    const QString dados =
+        QStringLiteral("INSERT INTO pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_vd, vlr_desc_itens, "
+                       "st_vd) SELECT 1, 5, c * 1000 + d, c, d, date '2025-01-01' + d, 60.00 + d, 0.10, 0 "
+                       "FROM generate_series(1, %1) c, generate_series(1, %2) d;"
+                       "INSERT INTO pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, tot_it, cd_trib_fc, tx_icms_it, "
+                       "st_it) SELECT 1, 5, v.cd_vd, r.i, CASE r.i WHEN 1 THEN 30.00 + v.nr_ecf ELSE 15.00 END, "
+                       "'000', r.t, 1 FROM pdv_vd v, (VALUES (1, 7), (2, 12), (3, 18)) r(i, t);"
+                       "ANALYZE")
+            .arg(caixas)
+            .arg(dias);
     for (const QString& b : {banco, piso}) {
-        psql(QStringLiteral("postgres"), {"-c", QStringLiteral("CREATE DATABASE %1 TEMPLATE tarimo_modelo_central").arg(b)});
+        psql(QStringLiteral("postgres"),
+             {"-c", QStringLiteral("CREATE DATABASE %1 TEMPLATE tarimo_modelo_central").arg(b)});
         psql(b, {"-c", dados});
     }
 
@@ -84,9 +85,10 @@ int main(int argc, char** argv) {
     psql(piso, {"-c", QStringLiteral("\\copy (SELECT v.* FROM v_pdv_vd_mapa_resumo_cx v WHERE v.cd_emp = 1 AND "
                                      "v.cd_filial = 5 AND v.dt_mov BETWEEN '2025-01-02' AND '2025-12-31' ORDER BY "
                                      "v.cd_cx, v.dt_mov, v.tx_icms_it) TO '%1' CSV")
-                         .arg(lidos)});
+                          .arg(lidos)});
     {
-        QFile entrada(lidos), mapas(pasta.filePath(QStringLiteral("m.csv"))), cpl(pasta.filePath(QStringLiteral("c.csv")));
+        QFile entrada(lidos), mapas(pasta.filePath(QStringLiteral("m.csv"))),
+            cpl(pasta.filePath(QStringLiteral("c.csv")));
         if (!entrada.open(QIODevice::ReadOnly) || !mapas.open(QIODevice::WriteOnly) || !cpl.open(QIODevice::WriteOnly))
             aborta(QStringLiteral("arquivos temporários"));
         int ctr = 0, indice = 0;
@@ -133,8 +135,8 @@ int main(int argc, char** argv) {
 
     const QString contagem = psql(banco, {"-c", "SELECT (SELECT count(*) FROM pdv_mapa_resumo) || '/' || "
                                                 "(SELECT count(*) FROM pdv_mapa_resumo_cpl)"});
-    psql(QStringLiteral("postgres"), {"-c", QStringLiteral("DROP DATABASE %1").arg(banco), "-c",
-                                      QStringLiteral("DROP DATABASE %1").arg(piso)});
+    psql(QStringLiteral("postgres"),
+         {"-c", QStringLiteral("DROP DATABASE %1").arg(banco), "-c", QStringLiteral("DROP DATABASE %1").arg(piso)});
     const double razao = double(qMax<qint64>(msMotor, 1)) / double(qMax<qint64>(msPiso, 1));
     std::printf("mapas pendentes: %lld; gravados: %d; linhas (mapas/complementos): %s\n",
                 static_cast<long long>(pendentes.size()), r.gravados, qPrintable(contagem));

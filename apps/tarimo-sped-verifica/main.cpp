@@ -65,7 +65,9 @@ public:
     }
 };
 
-void falha(const QString& texto) { erro() << texto << Qt::endl; }
+void falha(const QString& texto) {
+    erro() << texto << Qt::endl;
+}
 
 const QString Uso = QStringLiteral(
     "Uso:\n"
@@ -148,13 +150,14 @@ QString campoCsv(const QString& c) {
 }
 
 // "1234,56": the decimal comma, no grouping.
-QString valorCsv(const Dinheiro& d) { return d.ptBr().remove(QLatin1Char('.')); }
+QString valorCsv(const Dinheiro& d) {
+    return d.ptBr().remove(QLatin1Char('.'));
+}
 
-const QStringList Cabecalho{"Ocorrencia", "Filial",    "Data",      "Caixa",     "Tipo",
-                            "Numero",     "Valor",     "Participante", "Documento", "Detalhe"};
+const QStringList Cabecalho{"Ocorrencia", "Filial", "Data",         "Caixa",     "Tipo",
+                            "Numero",     "Valor",  "Participante", "Documento", "Detalhe"};
 
-void imprime(const QList<QStringList>& linhas, const QMap<QString, int>& contagem, const QStringList& tipos,
-             bool csv) {
+void imprime(const QList<QStringList>& linhas, const QMap<QString, int>& contagem, const QStringList& tipos, bool csv) {
     if (csv) {
         saida() << Cabecalho.join(QLatin1Char(';')) << '\n';
         for (const QStringList& l : linhas) {

@@ -47,9 +47,11 @@ bool FiliaisAtivasDoGrupo(qint32 grupo, QList<qint32>& filiais, bool* grupoAtivo
     if (g.vazio())
         return true;
     ResultadoSql r;
-    Executa_Select(r, QStringLiteral("PRC_FILIAL F INNER JOIN PRC_GRP_ECON_PRC_FILIAL G ON G.CD_EMP = F.CD_EMP AND "
-                                     "G.CD_FILIAL = F.CD_FILIAL"),
-                   QStringLiteral("F.CD_FILIAL"), QStringLiteral("F.CD_EMP = 1 AND F.STS_FILIAL = 0 AND G.CD_GRP_ECON = ?"),
+    Executa_Select(r,
+                   QStringLiteral("PRC_FILIAL F INNER JOIN PRC_GRP_ECON_PRC_FILIAL G ON G.CD_EMP = F.CD_EMP AND "
+                                  "G.CD_FILIAL = F.CD_FILIAL"),
+                   QStringLiteral("F.CD_FILIAL"),
+                   QStringLiteral("F.CD_EMP = 1 AND F.STS_FILIAL = 0 AND G.CD_GRP_ECON = ?"),
                    QStringLiteral("F.CD_FILIAL"), false, false, {}, false, ConexaoEscolhaCentral, {grupo});
     if (!r.executado())
         return false;

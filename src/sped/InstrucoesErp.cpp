@@ -6,9 +6,13 @@ namespace tarimo {
 
 namespace {
 
-QString dataErp(const QDate& d) { return d.toString(QStringLiteral("yyyyMMdd")); }
+QString dataErp(const QDate& d) {
+    return d.toString(QStringLiteral("yyyyMMdd"));
+}
 
-QString aparado(const QString& coluna) { return QStringLiteral("LTRIM(RTRIM(") + coluna + QStringLiteral("))"); }
+QString aparado(const QString& coluna) {
+    return QStringLiteral("LTRIM(RTRIM(") + coluna + QStringLiteral("))");
+}
 
 QString marcadores(qsizetype n) {
     QStringList m;
@@ -46,8 +50,8 @@ QString InstrucoesErp::ativo(const QString& alias) const {
 }
 
 QString InstrucoesErp::pares() const {
-    return QStringLiteral("(SELECT DISTINCT ZZ1_FILTRM, ZZ1_FILPRO FROM ZZ1010 Z1 WHERE ") + ativo(QStringLiteral("Z1")) +
-           QStringLiteral(") Z");
+    return QStringLiteral("(SELECT DISTINCT ZZ1_FILTRM, ZZ1_FILPRO FROM ZZ1010 Z1 WHERE ") +
+           ativo(QStringLiteral("Z1")) + QStringLiteral(") Z");
 }
 
 InstrucaoErp InstrucoesErp::notaEntrada(const Dinheiro& valor, qint32 filial, const QString& numero,
@@ -73,26 +77,23 @@ InstrucaoErp InstrucoesErp::notaEntrada(const Dinheiro& valor, qint32 filial, co
                   QStringLiteral(" AND F.F1_VALMERC = ") + Decimal +
                   QStringLiteral(" AND F.F1_DTDIGIT BETWEEN ? AND ? AND ") + semZeros(QStringLiteral("Z.ZZ1_FILTRM")) +
                   QStringLiteral(" = ? AND ") + semZeros(QStringLiteral("F.F1_DOC")) + QStringLiteral(" = ?");
-    return {sql,
-            {valor.texto(), dataErp(de), dataErp(ate), QString::number(filial), SemZerosEsquerda(numero)}};
+    return {sql, {valor.texto(), dataErp(de), dataErp(ate), QString::number(filial), SemZerosEsquerda(numero)}};
 }
 
 InstrucaoErp InstrucoesErp::notaSaida(const Dinheiro& valor, qint32 filial, const QString& numero, const QDate& de,
                                       const QDate& ate) const {
     const bool f100 = filial == FilialTabelas100;
-    QString sql = QStringLiteral(
-                      "SELECT P.A1_XCODANT AS COD_PART, P.A1_NOME AS NOME_PART, P.A1_CGC AS CGC_PART, "
-                      "F.F2_DOC AS NUM_NOTA, F.F2_VALMERC AS VLR_MERC, P.A1_NREDUZ AS NM_FANT, P.A1_PESSOA AS PESSOA, "
-                      "P.A1_END AS ENDERECO, P.A1_XNUMERO AS NUMERO, P.A1_BAIRRO AS BAIRRO, P.A1_CEP AS CEP, "
-                      "P.A1_MUN AS MUNICIPIO FROM ") +
-                  (f100 ? QStringLiteral("SF2100") : QStringLiteral("SF2010")) + QStringLiteral(" F INNER JOIN ") +
-                  pares() +
-                  QStringLiteral(" ON Z.ZZ1_FILPRO = F.F2_FILIAL INNER JOIN SA1010 P ON P.A1_COD = F.F2_CLIENTE AND "
-                                 "P.A1_LOJA = F.F2_LOJA AND ") +
-                  ativo(QStringLiteral("P")) + QStringLiteral(" WHERE ") + ativo(QStringLiteral("F")) +
-                  QStringLiteral(" AND ") + semZeros(QStringLiteral("Z.ZZ1_FILTRM")) +
-                  QStringLiteral(" = ? AND F.F2_EMISSAO BETWEEN ? AND ? AND ") + semZeros(QStringLiteral("F.F2_DOC")) +
-                  QStringLiteral(" = ?");
+    QString sql =
+        QStringLiteral("SELECT P.A1_XCODANT AS COD_PART, P.A1_NOME AS NOME_PART, P.A1_CGC AS CGC_PART, "
+                       "F.F2_DOC AS NUM_NOTA, F.F2_VALMERC AS VLR_MERC, P.A1_NREDUZ AS NM_FANT, P.A1_PESSOA AS PESSOA, "
+                       "P.A1_END AS ENDERECO, P.A1_XNUMERO AS NUMERO, P.A1_BAIRRO AS BAIRRO, P.A1_CEP AS CEP, "
+                       "P.A1_MUN AS MUNICIPIO FROM ") +
+        (f100 ? QStringLiteral("SF2100") : QStringLiteral("SF2010")) + QStringLiteral(" F INNER JOIN ") + pares() +
+        QStringLiteral(" ON Z.ZZ1_FILPRO = F.F2_FILIAL INNER JOIN SA1010 P ON P.A1_COD = F.F2_CLIENTE AND "
+                       "P.A1_LOJA = F.F2_LOJA AND ") +
+        ativo(QStringLiteral("P")) + QStringLiteral(" WHERE ") + ativo(QStringLiteral("F")) + QStringLiteral(" AND ") +
+        semZeros(QStringLiteral("Z.ZZ1_FILTRM")) + QStringLiteral(" = ? AND F.F2_EMISSAO BETWEEN ? AND ? AND ") +
+        semZeros(QStringLiteral("F.F2_DOC")) + QStringLiteral(" = ?");
     QVariantList p{QString::number(filial), dataErp(de), dataErp(ate), SemZerosEsquerda(numero)};
     if (f100) {
         sql += QStringLiteral(" AND F.F2_VALMERC = ") + Decimal;
@@ -101,29 +102,27 @@ InstrucaoErp InstrucoesErp::notaSaida(const Dinheiro& valor, qint32 filial, cons
     return {sql, p};
 }
 
-InstrucaoErp InstrucoesErp::chaveEntrada(const Dinheiro& valor, qint32 filial, const QString& numero,
-                                         const QDate& de, const QDate& ate) const {
-    const QString sql = QStringLiteral("SELECT F.F1_CHVNFE AS CHAVE FROM ") +
-                        (filial == FilialTabelas100 ? QStringLiteral("SF1100") : QStringLiteral("SF1010")) +
-                        QStringLiteral(" F INNER JOIN ") + pares() +
-                        QStringLiteral(" ON Z.ZZ1_FILPRO = F.F1_FILIAL WHERE ") + ativo(QStringLiteral("F")) +
-                        QStringLiteral(" AND F.F1_VALMERC = ") + Decimal +
-                        QStringLiteral(" AND F.F1_DTDIGIT BETWEEN ? AND ? AND ") +
-                        semZeros(QStringLiteral("Z.ZZ1_FILTRM")) + QStringLiteral(" = ? AND ") +
-                        semZeros(QStringLiteral("F.F1_DOC")) + QStringLiteral(" = ?");
+InstrucaoErp InstrucoesErp::chaveEntrada(const Dinheiro& valor, qint32 filial, const QString& numero, const QDate& de,
+                                         const QDate& ate) const {
+    const QString sql =
+        QStringLiteral("SELECT F.F1_CHVNFE AS CHAVE FROM ") +
+        (filial == FilialTabelas100 ? QStringLiteral("SF1100") : QStringLiteral("SF1010")) +
+        QStringLiteral(" F INNER JOIN ") + pares() + QStringLiteral(" ON Z.ZZ1_FILPRO = F.F1_FILIAL WHERE ") +
+        ativo(QStringLiteral("F")) + QStringLiteral(" AND F.F1_VALMERC = ") + Decimal +
+        QStringLiteral(" AND F.F1_DTDIGIT BETWEEN ? AND ? AND ") + semZeros(QStringLiteral("Z.ZZ1_FILTRM")) +
+        QStringLiteral(" = ? AND ") + semZeros(QStringLiteral("F.F1_DOC")) + QStringLiteral(" = ?");
     return {sql, {valor.texto(), dataErp(de), dataErp(ate), QString::number(filial), SemZerosEsquerda(numero)}};
 }
 
 InstrucaoErp InstrucoesErp::chaveSaida(qint32 filial, const QString& numero, const QString& serie, const QDate& de,
                                        const QDate& ate) const {
-    const QString sql = QStringLiteral("SELECT F.F2_CHVNFE AS CHAVE FROM ") +
-                        (filial == FilialTabelas100 ? QStringLiteral("SF2100") : QStringLiteral("SF2010")) +
-                        QStringLiteral(" F INNER JOIN ") + pares() +
-                        QStringLiteral(" ON Z.ZZ1_FILPRO = F.F2_FILIAL WHERE ") + ativo(QStringLiteral("F")) +
-                        QStringLiteral(" AND ") + semZeros(QStringLiteral("Z.ZZ1_FILTRM")) +
-                        QStringLiteral(" = ? AND F.F2_EMISSAO BETWEEN ? AND ? AND ") +
-                        semZeros(QStringLiteral("F.F2_DOC")) + QStringLiteral(" = ? AND ") +
-                        semZeros(QStringLiteral("F.F2_SERIE")) + QStringLiteral(" = ?");
+    const QString sql =
+        QStringLiteral("SELECT F.F2_CHVNFE AS CHAVE FROM ") +
+        (filial == FilialTabelas100 ? QStringLiteral("SF2100") : QStringLiteral("SF2010")) +
+        QStringLiteral(" F INNER JOIN ") + pares() + QStringLiteral(" ON Z.ZZ1_FILPRO = F.F2_FILIAL WHERE ") +
+        ativo(QStringLiteral("F")) + QStringLiteral(" AND ") + semZeros(QStringLiteral("Z.ZZ1_FILTRM")) +
+        QStringLiteral(" = ? AND F.F2_EMISSAO BETWEEN ? AND ? AND ") + semZeros(QStringLiteral("F.F2_DOC")) +
+        QStringLiteral(" = ? AND ") + semZeros(QStringLiteral("F.F2_SERIE")) + QStringLiteral(" = ?");
     return {sql,
             {QString::number(filial), dataErp(de), dataErp(ate), SemZerosEsquerda(numero), SemZerosEsquerda(serie)}};
 }

@@ -54,8 +54,7 @@ public:
     // Invoices cancelled in the ERP of the branches and period: CD_FILIAL,
     // DATA, TIPO ("SAI"/"ENT"), NUMERO, VLR_MERC, COD_PART, NOME_PART; ordered
     // by branch, date and participant.
-    InstrucaoErp notasCanceladas(qint32 empresa, const QList<qint32>& filiais, const QDate& de,
-                                 const QDate& ate) const;
+    InstrucaoErp notasCanceladas(qint32 empresa, const QList<qint32>& filiais, const QDate& de, const QDate& ate) const;
 
 private:
     QString semZeros(const QString& coluna) const;

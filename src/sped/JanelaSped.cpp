@@ -108,8 +108,8 @@ QString EnderecoPaginaAjuda() {
         LeIni(QStringLiteral("Outros Parametros"), QStringLiteral("Pagina Ajuda Sped"), estado().caminhoIni).trimmed();
     if (!configurada.isEmpty())
         return configurada;
-    const QString pasta = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                          QStringLiteral("/tarimo/ajuda");
+    const QString pasta =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/tarimo/ajuda");
     QDir().mkpath(pasta);
     const QString arquivo = pasta + QStringLiteral("/sped-mapas-resumo.html");
     QFile f(arquivo);
@@ -131,8 +131,7 @@ void AbrePaginaAjuda() {
 JanelaSped::JanelaSped(QWidget* pai) : QDialog(pai) {
     setObjectName(QStringLiteral("FRM_PIS_COFINS"));
     setWindowTitle(TituloSped);
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint |
-                   Qt::WindowTitleHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint | Qt::WindowTitleHint);
 
     auto* raiz = new QVBoxLayout(this);
     frame_ = new QWidget(this);
@@ -337,9 +336,15 @@ void JanelaSped::Limpar() {
     cmdCorrige_->setEnabled(false);
 }
 
-void JanelaSped::Desabilita_Frm() { frame_->setEnabled(false); }
-void JanelaSped::Libera_Frm() { frame_->setEnabled(true); }
-void JanelaSped::Fechar() { close(); }
+void JanelaSped::Desabilita_Frm() {
+    frame_->setEnabled(false);
+}
+void JanelaSped::Libera_Frm() {
+    frame_->setEnabled(true);
+}
+void JanelaSped::Fechar() {
+    close();
+}
 
 TipoOcorrencia JanelaSped::tipo() const {
     for (qsizetype i = 0; i < opcoes_.size(); ++i)
@@ -348,8 +353,12 @@ TipoOcorrencia JanelaSped::tipo() const {
     return TipoOcorrencia::Mapas;
 }
 
-Grade* JanelaSped::grade(TipoOcorrencia t) const { return grades_.value(int(t)); }
-SelecaoGrade* JanelaSped::selecao(TipoOcorrencia t) const { return selecoes_.value(int(t)); }
+Grade* JanelaSped::grade(TipoOcorrencia t) const {
+    return grades_.value(int(t));
+}
+SelecaoGrade* JanelaSped::selecao(TipoOcorrencia t) const {
+    return selecoes_.value(int(t));
+}
 
 QList<qint32> JanelaSped::filiaisMarcadas() const {
     QList<qint32> r;
@@ -384,9 +393,8 @@ void JanelaSped::tipoEscolhido(TipoOcorrencia t) {
 }
 
 bool JanelaSped::Valida() {
-    const auto recusa =
-        ValidaFiltrosSped(mskDtInicial_->text(), mskDtFinal_->text(), !filiaisMarcadas().isEmpty(),
-                          grupoSelecionado() != 0);
+    const auto recusa = ValidaFiltrosSped(mskDtInicial_->text(), mskDtFinal_->text(), !filiaisMarcadas().isEmpty(),
+                                          grupoSelecionado() != 0);
     if (!recusa)
         return true;
     MsgInconsistencia(recusa->mensagem);
@@ -476,7 +484,9 @@ void JanelaSped::mudarUsuario() {
     Limpar();
 }
 
-void JanelaSped::copiar() { CopiaGrid(*grade(tipo())); }
+void JanelaSped::copiar() {
+    CopiaGrid(*grade(tipo()));
+}
 
 void JanelaSped::BuscaMapasNaoGravados() {
     cmdCorrige_->setEnabled(false);

@@ -5,8 +5,8 @@
 // row selection, progress, copy, help); the missing summary maps are searched
 // and saved through MapasResumo.
 #include <QDate>
-#include <QList>
 #include <QDialog>
+#include <QList>
 #include <functional>
 
 #include "sped/FiltrosSped.h"

@@ -30,7 +30,9 @@ qint64 inteiro(const QVariant& v) {
     return t.section(QLatin1Char('.'), 0, 0).toLongLong();
 }
 
-Dinheiro dinheiro(const QVariant& v) { return Dinheiro::deVariant(v).value_or(Dinheiro()); }
+Dinheiro dinheiro(const QVariant& v) {
+    return Dinheiro::deVariant(v).value_or(Dinheiro());
+}
 
 QDate data(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate)
@@ -64,19 +66,19 @@ struct Mapa {
 };
 
 const QStringList ColunasMapa{
-    QStringLiteral("CD_EMP"),         QStringLiteral("CD_FILIAL"),       QStringLiteral("CD_CTR"),
-    QStringLiteral("CD_CX"),          QStringLiteral("DT_ECF"),          QStringLiteral("CONT_RED_Z"),
+    QStringLiteral("CD_EMP"),          QStringLiteral("CD_FILIAL"),       QStringLiteral("CD_CTR"),
+    QStringLiteral("CD_CX"),           QStringLiteral("DT_ECF"),          QStringLiteral("CONT_RED_Z"),
     QStringLiteral("CONT_ORD_OP_INI"), QStringLiteral("CONT_ORD_OP_FIN"), QStringLiteral("VLR_GT_INI"),
-    QStringLiteral("VLR_GT_FIN"),     QStringLiteral("VLR_VEND_BRUTA"),  QStringLiteral("VLR_DESC"),
-    QStringLiteral("VLR_CANC"),       QStringLiteral("VLR_CONTAB"),      QStringLiteral("VLR_ICMS"),
-    QStringLiteral("VLR_ISENTAS"),    QStringLiteral("VLR_N_TRIB"),      QStringLiteral("VLR_BASE_ICMS_SUBS"),
-    QStringLiteral("CD_USU"),         QStringLiteral("CONT_REINICIO"),   QStringLiteral("COO_REDUCAO_Z"),
-    QStringLiteral("VLR_ISSQN"),      QStringLiteral("VLR_DESC_ISSQN"),  QStringLiteral("VLR_CANCEL_ISSQN"),
+    QStringLiteral("VLR_GT_FIN"),      QStringLiteral("VLR_VEND_BRUTA"),  QStringLiteral("VLR_DESC"),
+    QStringLiteral("VLR_CANC"),        QStringLiteral("VLR_CONTAB"),      QStringLiteral("VLR_ICMS"),
+    QStringLiteral("VLR_ISENTAS"),     QStringLiteral("VLR_N_TRIB"),      QStringLiteral("VLR_BASE_ICMS_SUBS"),
+    QStringLiteral("CD_USU"),          QStringLiteral("CONT_REINICIO"),   QStringLiteral("COO_REDUCAO_Z"),
+    QStringLiteral("VLR_ISSQN"),       QStringLiteral("VLR_DESC_ISSQN"),  QStringLiteral("VLR_CANCEL_ISSQN"),
     QStringLiteral("DT_CAD")};
 
-const QStringList ColunasComplemento{QStringLiteral("CD_EMP"),   QStringLiteral("CD_FILIAL"),
-                                     QStringLiteral("CD_CTR"),   QStringLiteral("TX_ICMS"),
-                                     QStringLiteral("BASE_CALC"), QStringLiteral("CD_TOTALIZADOR_PARCIAL"),
+const QStringList ColunasComplemento{QStringLiteral("CD_EMP"),      QStringLiteral("CD_FILIAL"),
+                                     QStringLiteral("CD_CTR"),      QStringLiteral("TX_ICMS"),
+                                     QStringLiteral("BASE_CALC"),   QStringLiteral("CD_TOTALIZADOR_PARCIAL"),
                                      QStringLiteral("TIPO_IMPOSTO")};
 
 // Rows per insert statement: SQL Server takes at most 2100 parameters.
@@ -112,7 +114,9 @@ std::optional<Falha> insereLinhas(QSqlDatabase c, const QString& tabela, const Q
     return std::nullopt;
 }
 
-QString textoDia(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
+QString textoDia(const QDate& d) {
+    return d.toString(QStringLiteral("dd/MM/yyyy"));
+}
 
 // One cash desk's chain of days in one transaction. Returns the maps written;
 // fills `naoGravados`. `repetir` is set when the user asked to run it again.
@@ -139,9 +143,8 @@ int gravaCadeia(qint16 filial, qint16 caixa, const QList<QDate>& dias, const QSt
         return falhaBanco(t.falha(), t);
 
     Falha f;
-    const auto primeiroCodigo =
-        ProximoRegistroTravado(c, QStringLiteral("PDV_MAPA_RESUMO"), QStringLiteral("CD_CTR"),
-                               QStringLiteral("CD_EMP = ? AND CD_FILIAL = ?"), {1, filial}, &f);
+    const auto primeiroCodigo = ProximoRegistroTravado(c, QStringLiteral("PDV_MAPA_RESUMO"), QStringLiteral("CD_CTR"),
+                                                       QStringLiteral("CD_EMP = ? AND CD_FILIAL = ?"), {1, filial}, &f);
     if (!primeiroCodigo)
         return falhaBanco(f, t);
 
@@ -253,14 +256,33 @@ int gravaCadeia(qint16 filial, qint16 caixa, const QList<QDate>& dias, const QSt
     const QVariant usuario = estado().cdUsu;
     const Dinheiro zero;
     for (const Mapa& m : novos) {
-        linhasMapa.append({1, filial, m.ctr, caixa, m.dia, m.reducaoZ, m.cooInicial, m.cooFinal,
-                           m.gtInicial.paraSql(), m.gtFinal.paraSql(), m.v.bruta.paraSql(), m.v.descontos.paraSql(),
-                           m.v.cancelamentos.paraSql(), m.v.contabil.paraSql(), m.v.icms.paraSql(),
-                           m.v.isentas.paraSql(), m.v.naoIncidencia.paraSql(), m.v.substituicao.paraSql(), usuario,
-                           m.reinicio, m.cooFinal + 1, zero.paraSql(), zero.paraSql(), zero.paraSql()});
+        linhasMapa.append({1,
+                           filial,
+                           m.ctr,
+                           caixa,
+                           m.dia,
+                           m.reducaoZ,
+                           m.cooInicial,
+                           m.cooFinal,
+                           m.gtInicial.paraSql(),
+                           m.gtFinal.paraSql(),
+                           m.v.bruta.paraSql(),
+                           m.v.descontos.paraSql(),
+                           m.v.cancelamentos.paraSql(),
+                           m.v.contabil.paraSql(),
+                           m.v.icms.paraSql(),
+                           m.v.isentas.paraSql(),
+                           m.v.naoIncidencia.paraSql(),
+                           m.v.substituicao.paraSql(),
+                           usuario,
+                           m.reinicio,
+                           m.cooFinal + 1,
+                           zero.paraSql(),
+                           zero.paraSql(),
+                           zero.paraSql()});
         for (qsizetype i = 0; i < m.v.aliquotas.size(); ++i)
-            linhasComplemento.append({1, filial, m.ctr, m.v.aliquotas[i].first.paraSql(),
-                                      m.v.aliquotas[i].second.paraSql(), int(i), 0});
+            linhasComplemento.append(
+                {1, filial, m.ctr, m.v.aliquotas[i].first.paraSql(), m.v.aliquotas[i].second.paraSql(), int(i), 0});
     }
     if (auto falha = insereLinhas(c, QStringLiteral("PDV_MAPA_RESUMO"), ColunasMapa, linhasMapa, dataCadastro))
         return falhaBanco(*falha, t);
@@ -297,8 +319,7 @@ QString InstrucaoLeituraMapaView(qsizetype quantidadeDias) {
            marcadores(quantidadeDias) + QStringLiteral(") ORDER BY DT_MOV, TX_ICMS_IT");
 }
 
-bool BuscaMapasNaoGravados(const QDate& de, const QDate& ate, const QList<qint32>& filiais,
-                           QList<DiaSemMapa>& dias) {
+bool BuscaMapasNaoGravados(const QDate& de, const QDate& ate, const QList<qint32>& filiais, QList<DiaSemMapa>& dias) {
     dias.clear();
     if (filiais.isEmpty())
         return true;
@@ -329,8 +350,8 @@ ResultadoMapas GravaMapasNaoGravados(const QList<DiaSemMapa>& dias, const std::f
     if (dataCadastro.isEmpty()) {
         for (auto it = cadeias.cbegin(); it != cadeias.cend(); ++it)
             for (const QDate& d : it.value())
-                resultado.naoGravados.append({it.key().first, it.key().second, d,
-                                              QStringLiteral("data do servidor não lida")});
+                resultado.naoGravados.append(
+                    {it.key().first, it.key().second, d, QStringLiteral("data do servidor não lida")});
         return resultado;
     }
     int feitos = 0;

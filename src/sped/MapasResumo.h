@@ -32,8 +32,7 @@ QString InstrucaoLeituraMapaView(qsizetype quantidadeDias);
 // Reads the days without a map of the given branches over the period (company
 // 1, read without waiting on locks, no time limit). false after a failure
 // (already reported through the error window); `dias` is then empty.
-bool BuscaMapasNaoGravados(const QDate& de, const QDate& ate, const QList<qint32>& filiais,
-                           QList<DiaSemMapa>& dias);
+bool BuscaMapasNaoGravados(const QDate& de, const QDate& ate, const QList<qint32>& filiais, QList<DiaSemMapa>& dias);
 
 // A map the save did not write and why.
 struct MapaNaoGravado {
@@ -62,8 +61,7 @@ struct ResultadoMapas {
 // to the error window: Repeat runs the cash desk's transaction again, Cancel
 // rolls it back and reports its days. `progresso` is told the number of days
 // handled so far.
-ResultadoMapas GravaMapasNaoGravados(const QList<DiaSemMapa>& dias,
-                                     const std::function<void(int)>& progresso = {});
+ResultadoMapas GravaMapasNaoGravados(const QList<DiaSemMapa>& dias, const std::function<void(int)>& progresso = {});
 
 // One map: the builder of a single day of a cash desk, in its own
 // transaction. true when the map and its complement rows were written.

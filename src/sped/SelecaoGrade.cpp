@@ -51,7 +51,9 @@ void SelecaoGrade::preparaColunas() {
     grade_.defineLargura(grade_.colunas() - 1, 0);
 }
 
-int SelecaoGrade::colunaValor() const { return grade_.colunas() - 1; }
+int SelecaoGrade::colunaValor() const {
+    return grade_.colunas() - 1;
+}
 
 void SelecaoGrade::aposBusca() {
     // the reset leaves one empty data row; drop it once real rows follow

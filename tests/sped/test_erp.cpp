@@ -42,8 +42,8 @@ TEST(InstrucoesErpTexto, SqlServer2012) {
     EXPECT_TRUE(e.sql.startsWith(QStringLiteral("SELECT F.F1_CHVNFE AS CHAVE FROM SF1100 F ")));
     EXPECT_TRUE(e.sql.contains(QStringLiteral("F.F1_VALMERC = CAST(? AS DECIMAL(14,2))")));
     EXPECT_EQ(e.parametros.first(), QVariant(QStringLiteral("1234.56")));
-    EXPECT_TRUE(erp.notaSaida(Dinheiro::deCentavos(500), 999, "9", De, Ate).sql.endsWith(
-        QStringLiteral("AND F.F2_VALMERC = CAST(? AS DECIMAL(14,2))")));
+    EXPECT_TRUE(erp.notaSaida(Dinheiro::deCentavos(500), 999, "9", De, Ate)
+                    .sql.endsWith(QStringLiteral("AND F.F2_VALMERC = CAST(? AS DECIMAL(14,2))")));
     EXPECT_FALSE(erp.notaSaida(Dinheiro::deCentavos(500), 7, "9", De, Ate).sql.contains(QStringLiteral("VALMERC =")));
     EXPECT_TRUE(erp.notaEntrada(Dinheiro(), 7, "9", 0, De, Ate).sql.contains(QStringLiteral("INNER JOIN SA1010 P")));
     EXPECT_TRUE(erp.notaEntrada(Dinheiro(), 999, "9", 0, De, Ate).sql.contains(QStringLiteral("INNER JOIN SA2010 P")));

@@ -4,10 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -54,8 +54,7 @@ protected:
         ASSERT_TRUE(janela->carrega());
     }
 
-    template <typename T>
-    T* controle(const char* nome) {
+    template <typename T> T* controle(const char* nome) {
         T* c = janela->findChild<T*>(QString::fromLatin1(nome));
         EXPECT_TRUE(c) << nome;
         return c;

@@ -67,28 +67,29 @@ protected:
         estado().cdEmp = 1;
         estado().cdUsu = 33;
         central.abre(NomeConexaoCentral);
-        central.executa(QStringLiteral(
-            // branch 7 desk 1: a map on 01/03 ending at 1500 and 10.000,00
-            "insert into pdv_mapa_resumo (cd_emp, cd_filial, cd_ctr, cd_cx, dt_ecf, cont_red_z, cont_ord_op_fin,"
-            " vlr_gt_fin, cont_reinicio) values (1, 7, 5, 1, '2024-03-01', 20, 1500, 10000.00, 2);"
-            "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_vd, vlr_desc_itens, st_vd)"
-            " values (1, 7, 1, 1, 1499, '2024-03-01', 70, 0, 0),"
-            // 04/03: 100,00 active (1,00 discount) + 10,00 cancelled; 02 and 03/03 without sales
-            " (1, 7, 2, 1, 1501, '2024-03-04', 100.00, 1.00, 0), (1, 7, 3, 1, 1502, '2024-03-04', 10.00, 0, 1),"
-            // 05/03: a day of 0,50, exempt only (rate 0)
-            " (1, 7, 4, 1, 1503, '2024-03-05', 0.50, 0, 0),"
-            // desk 2: its first map; desk 3: a day of 0,00
-            " (1, 7, 5, 2, 7, '2024-03-04', 20.00, 0, 0), (1, 7, 6, 3, 3, '2024-03-04', 0, 0, 0),"
-            // branch 8 desk 1: 03/03 fine, 04/03 with 37 rates, 05/03 after it
-            " (1, 8, 31, 1, 10, '2024-03-03', 5.00, 0, 0), (1, 8, 32, 1, 11, '2024-03-04', 37.00, 0, 0),"
-            " (1, 8, 33, 1, 12, '2024-03-05', 4.00, 0, 0),"
-            // outside the period
-            " (1, 7, 9, 1, 1600, '2024-04-01', 9.00, 0, 0);"
-            "insert into pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, tot_it, cd_trib_fc, tx_icms_it, st_it) values"
-            " (1, 7, 2, 1, 60.00, '000', 18, 1), (1, 7, 2, 2, 40.00, '000', 12, 1),"
-            " (1, 7, 4, 1, 0.50, '040', 0, 1), (1, 7, 5, 1, 20.00, '000', 18, 1),"
-            " (1, 8, 31, 1, 5.00, '000', 17, 1), (1, 8, 33, 1, 4.00, '000', 17, 1);") +
-                        trintaESeteAliquotas());
+        central.executa(
+            QStringLiteral(
+                // branch 7 desk 1: a map on 01/03 ending at 1500 and 10.000,00
+                "insert into pdv_mapa_resumo (cd_emp, cd_filial, cd_ctr, cd_cx, dt_ecf, cont_red_z, cont_ord_op_fin,"
+                " vlr_gt_fin, cont_reinicio) values (1, 7, 5, 1, '2024-03-01', 20, 1500, 10000.00, 2);"
+                "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_vd, vlr_desc_itens, st_vd)"
+                " values (1, 7, 1, 1, 1499, '2024-03-01', 70, 0, 0),"
+                // 04/03: 100,00 active (1,00 discount) + 10,00 cancelled; 02 and 03/03 without sales
+                " (1, 7, 2, 1, 1501, '2024-03-04', 100.00, 1.00, 0), (1, 7, 3, 1, 1502, '2024-03-04', 10.00, 0, 1),"
+                // 05/03: a day of 0,50, exempt only (rate 0)
+                " (1, 7, 4, 1, 1503, '2024-03-05', 0.50, 0, 0),"
+                // desk 2: its first map; desk 3: a day of 0,00
+                " (1, 7, 5, 2, 7, '2024-03-04', 20.00, 0, 0), (1, 7, 6, 3, 3, '2024-03-04', 0, 0, 0),"
+                // branch 8 desk 1: 03/03 fine, 04/03 with 37 rates, 05/03 after it
+                " (1, 8, 31, 1, 10, '2024-03-03', 5.00, 0, 0), (1, 8, 32, 1, 11, '2024-03-04', 37.00, 0, 0),"
+                " (1, 8, 33, 1, 12, '2024-03-05', 4.00, 0, 0),"
+                // outside the period
+                " (1, 7, 9, 1, 1600, '2024-04-01', 9.00, 0, 0);"
+                "insert into pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, tot_it, cd_trib_fc, tx_icms_it, st_it) values"
+                " (1, 7, 2, 1, 60.00, '000', 18, 1), (1, 7, 2, 2, 40.00, '000', 12, 1),"
+                " (1, 7, 4, 1, 0.50, '040', 0, 1), (1, 7, 5, 1, 20.00, '000', 18, 1),"
+                " (1, 8, 31, 1, 5.00, '000', 17, 1), (1, 8, 33, 1, 4.00, '000', 17, 1);") +
+            trintaESeteAliquotas());
     }
 
     QList<DiaSemMapa> busca() {
@@ -118,9 +119,8 @@ TEST_F(MapasBanco, BuscaListaOsDiasSemMapa) {
                       .arg(d.caixa)
                       .arg(d.vendas.ptBr(), d.descontos.ptBr());
     EXPECT_EQ(vistos, (QStringList{"7/2024-03-04/1/110,00/1,00", "7/2024-03-04/2/20,00/0,00",
-                                   "7/2024-03-04/3/0,00/0,00", "7/2024-03-05/1/0,50/0,00",
-                                   "8/2024-03-03/1/5,00/0,00", "8/2024-03-04/1/37,00/0,00",
-                                   "8/2024-03-05/1/4,00/0,00"}));
+                                   "7/2024-03-04/3/0,00/0,00", "7/2024-03-05/1/0,50/0,00", "8/2024-03-03/1/5,00/0,00",
+                                   "8/2024-03-04/1/37,00/0,00", "8/2024-03-05/1/4,00/0,00"}));
 }
 
 TEST_F(MapasBanco, GravaComContinuidadeERecusaODiaDe37Aliquotas) {
@@ -144,8 +144,9 @@ TEST_F(MapasBanco, GravaComContinuidadeERecusaODiaDe37Aliquotas) {
                   "order by cd_totalizador_parcial) from pdv_mapa_resumo_cpl where cd_filial = 7 and cd_ctr = 6")),
               QStringLiteral("12.00=40.00@0/0 18.00=60.00@1/0"));
     // the day of 0,50 continues the map just built; rate 0 only: no complement
-    EXPECT_EQ(mapa(7, 1, "2024-03-05", "cd_ctr||'|'||cont_red_z||'|'||cont_ord_op_ini||'|'||vlr_gt_ini||'|'||"
-                                       "vlr_gt_fin||'|'||vlr_isentas"),
+    EXPECT_EQ(mapa(7, 1, "2024-03-05",
+                   "cd_ctr||'|'||cont_red_z||'|'||cont_ord_op_ini||'|'||vlr_gt_ini||'|'||"
+                   "vlr_gt_fin||'|'||vlr_isentas"),
               QStringLiteral("7|22|1503|10111.00|10111.50|0.50"));
     EXPECT_EQ(central.valor(QStringLiteral("select count(*) from pdv_mapa_resumo_cpl where cd_filial = 7 and "
                                            "cd_ctr = 7")),

@@ -36,7 +36,8 @@ TEST(ProximoRegistroLock, InstrucoesDeCadaTipo) {
     EXPECT_TRUE(pg->maximoComTrava(QStringLiteral("T; DROP TABLE X"), QStringLiteral("C"), {}).instrucao.isEmpty());
     EXPECT_TRUE(sql->maximoComTrava(QStringLiteral("T"), QStringLiteral("C)--"), {}).instrucao.isEmpty());
     // Access has no table lock
-    EXPECT_TRUE(criaDialeto(QStringLiteral("ACCESS2000"))->maximoComTrava(QStringLiteral("T"), QStringLiteral("C"), {})
+    EXPECT_TRUE(criaDialeto(QStringLiteral("ACCESS2000"))
+                    ->maximoComTrava(QStringLiteral("T"), QStringLiteral("C"), {})
                     .instrucao.isEmpty());
 }
 
@@ -94,9 +95,9 @@ TEST_F(ProximoRegistroBanco, SegundaConexaoEsperaOCommitDaPrimeira) {
             if (c.open()) {
                 Transacao t2(c);
                 Falha f;
-                const auto codigo = ProximoRegistroTravado(c, QStringLiteral("PDV_MAPA_RESUMO"),
-                                                           QStringLiteral("CD_CTR"),
-                                                           QStringLiteral("CD_EMP = ? AND CD_FILIAL = ?"), {1, 7}, &f);
+                const auto codigo =
+                    ProximoRegistroTravado(c, QStringLiteral("PDV_MAPA_RESUMO"), QStringLiteral("CD_CTR"),
+                                           QStringLiteral("CD_EMP = ? AND CD_FILIAL = ?"), {1, 7}, &f);
                 obtido = codigo.value_or(0);
                 t2.confirma();
                 c.close();

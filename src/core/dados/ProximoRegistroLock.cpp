@@ -16,24 +16,26 @@ namespace {
 
 const QString Origem = QStringLiteral("ObtemProxRegistroLock");
 
-Falha falhaTexto(const QString& texto) { return Falha{CodigoFalha::DadosUsuario, texto, Origem, {}}; }
+Falha falhaTexto(const QString& texto) {
+    return Falha{CodigoFalha::DadosUsuario, texto, Origem, {}};
+}
 
 } // namespace
 
 std::optional<qint32> ProximoRegistroTravado(QSqlDatabase conexao, const QString& tabela, const QString& chave,
-                                             const QString& condicao, const QVariantList& parametros,
-                                             Falha* falha) {
+                                             const QString& condicao, const QVariantList& parametros, Falha* falha) {
     auto falhou = [&](const Falha& f) -> std::optional<qint32> {
         if (falha)
             *falha = f;
         return std::nullopt;
     };
     if (!conexao.isOpen() || !TransacaoAberta(conexao))
-        return falhou(falhaTexto(QStringLiteral("O próximo código de %1 só pode ser obtido dentro de uma transação.")
-                                     .arg(tabela)));
+        return falhou(falhaTexto(
+            QStringLiteral("O próximo código de %1 só pode ser obtido dentro de uma transação.").arg(tabela)));
     const Dialeto::MaximoComTrava m = dialetoDe(conexao).maximoComTrava(tabela, chave, condicao);
     if (m.instrucao.isEmpty())
-        return falhou(falhaTexto(QStringLiteral("Não é possível travar a tabela %1 neste banco de dados.").arg(tabela)));
+        return falhou(
+            falhaTexto(QStringLiteral("Não é possível travar a tabela %1 neste banco de dados.").arg(tabela)));
 
     QSqlQuery q(conexao);
     for (const QString& antes : m.antes) {
@@ -56,8 +58,8 @@ std::optional<qint32> ProximoRegistroTravado(QSqlDatabase conexao, const QString
     bool ok = false;
     const qint64 ultimo = texto.section(QLatin1Char('.'), 0, 0).toLongLong(&ok);
     if (!ok || ultimo >= std::numeric_limits<qint32>::max())
-        return falhou(Falha{CodigoFalha::ForaDeFaixa,
-                            QStringLiteral("Código fora da faixa em %1: %2").arg(tabela, texto), Origem, {}});
+        return falhou(Falha{
+            CodigoFalha::ForaDeFaixa, QStringLiteral("Código fora da faixa em %1: %2").arg(tabela, texto), Origem, {}});
     return qint32(qMax<qint64>(ultimo, 0) + 1);
 }
 

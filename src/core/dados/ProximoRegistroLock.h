@@ -17,8 +17,8 @@ namespace tarimo {
 // would end with the read and protect nothing, and for a kind without table
 // locks. Shows nothing.
 std::optional<qint32> ProximoRegistroTravado(QSqlDatabase conexao, const QString& tabela, const QString& chave,
-                                             const QString& condicao = QString(),
-                                             const QVariantList& parametros = {}, Falha* falha = nullptr);
+                                             const QString& condicao = QString(), const QVariantList& parametros = {},
+                                             Falha* falha = nullptr);
 
 // The window's form: tpCn 0 is the central connection; any other value names
 // the outside ERP connection, which is read only and is refused. A failed read
