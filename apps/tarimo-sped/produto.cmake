@@ -1,1 +1,1 @@
-tarimo_produto(tarimo-sped tarimo-sped "Tarimo SPED" tarimo_core)
+tarimo_produto(tarimo-sped tarimo-sped "Tarimo SPED" tarimo_sped)

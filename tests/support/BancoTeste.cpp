@@ -64,6 +64,8 @@ BancoTeste::BancoTeste(Modelo modelo, const QString& prefixo) : nome_(nomeUnico(
         sql += QStringLiteral(" TEMPLATE tarimo_modelo_central");
     else if (modelo == Modelo::Loja)
         sql += QStringLiteral(" TEMPLATE tarimo_modelo_loja");
+    else if (modelo == Modelo::Erp)
+        sql += QStringLiteral(" TEMPLATE tarimo_modelo_erp");
     psql(QStringLiteral("postgres"), sql + QLatin1Char(';'));
 }
 

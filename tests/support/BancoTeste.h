@@ -13,7 +13,9 @@ struct ServidorTeste {
 // Fails the test (and returns an empty record) when no throwaway cluster runs.
 ServidorTeste servidorTeste();
 
-enum class Modelo { Vazio, Central, Loja };
+// Erp: the outside ERP stand-in (db/erp), readable by the role in
+// TARIMO_PG_ERP_USER / TARIMO_PG_ERP_PASSWORD.
+enum class Modelo { Vazio, Central, Loja, Erp };
 
 class BancoTeste {
 public:

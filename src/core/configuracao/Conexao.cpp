@@ -7,6 +7,7 @@
 //   Jet (Access)   -> refused: Access is no central database on this platform.
 // The decoded settings never go into a message, a failure text or a log.
 #include "core/configuracao/Conexao.h"
+#include "core/configuracao/ConexaoErp.h"
 
 #include <QDir>
 #include <QApplication>
@@ -481,6 +482,7 @@ bool AbreConexao(QSqlDatabase conexao, const QString& arquivoIni, qint16 flagErp
 
     ConfiguracaoBanco cfg;
     Quatro erp;
+    QString tipoErp;
     const bool lerErp = flagErp == 1;
     const bool leu = repete([&]() -> std::optional<Falha> {
         const QString& ini = e.caminhoIni;
@@ -507,9 +509,12 @@ bool AbreConexao(QSqlDatabase conexao, const QString& arquivoIni, qint16 flagErp
         cfg.arquivoDados = q.arquivoDados;
         cfg.usuario = q.usuario;
         cfg.senha = q.senha;
-        if (lerErp && cfg.tipo.toUpper() == QLatin1String("SQL SERVER"))
+        // The outside ERP has settings of its own, whatever the central kind.
+        if (lerErp) {
             if (auto erro = leSecaoSegura(SecaoErpExterno, ini, erp))
                 return falhaTexto(*erro, origem);
+            tipoErp = TipoBancoErp(LeIni(SecaoErpExterno, ChaveNome, ini));
+        }
         return std::nullopt;
     });
     if (!leu)
@@ -542,20 +547,30 @@ bool AbreConexao(QSqlDatabase conexao, const QString& arquivoIni, qint16 flagErp
     e.concatenacao = central.concatenacao;
 
     ConexaoMontada aAbrir = central;
-    if (lerErp && tipo == QLatin1String("SQL SERVER")) {
+    if (lerErp) {
+        if (!ErpConfigurado(erp.servidor, erp.arquivoDados, tipoErp)) {
+            MsgInconsistencia(MsgErpNaoConfigurado);
+            return false;
+        }
         ConfiguracaoBanco c;
-        c.tipo = QStringLiteral("SQL SERVER");
+        c.tipo = tipoErp;
+        // POSTGRESQL is reached through its data source (Arquivo Dados).
+        c.flagOdbc = tipoErp == QLatin1String("POSTGRESQL") ? 1 : 0;
         c.servidor = erp.servidor;
         c.arquivoDados = erp.arquivoDados;
         c.usuario = erp.usuario;
         c.senha = erp.senha;
         aAbrir = MontaConexao(c);
+        // Through a data source the password is not part of the central
+        // string; the ERP's read-only role has one of its own.
+        if (c.flagOdbc != 0 && !aAbrir.stringOdbc.isEmpty() && !erp.senha.isEmpty())
+            aAbrir.stringOdbc += QStringLiteral(";PWD=") + ValorOdbc(erp.senha);
     }
 
     if (conexao.isOpen())
         return true;
 
-    if (tipo == QLatin1String("POSTGRESQL") && !PingServidor(cfg.servidor, portaDaFonte(cfg.arquivoDados))) {
+    if (!lerErp && tipo == QLatin1String("POSTGRESQL") && !PingServidor(cfg.servidor, portaDaFonte(cfg.arquivoDados))) {
         MsgInformacao(QStringLiteral("Servidor não responde."));
         EncerraPrograma();
     }

@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 
 #include "core/configuracao/Conexao.h"
+#include "core/configuracao/ConexaoErp.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/dados/Dialeto.h"
 #include "core/interface/Entrada.h"
@@ -238,8 +239,11 @@ bool Executa_Select(ResultadoSql& resultado, const QString& tabelas, const QStri
                     bool semTempoLimite, const QString& instrucaoCompleta, bool top1, qint16 conexao,
                     const QVariantList& parametros) {
     resultado.limpa();
-    const bool loja = conexao == ConexaoEscolhaLoja;
-    const Dialeto& d = dialetoPor(loja);
+    // The outside ERP's connection is read like the store's: its own dialect,
+    // no time limit, never reopened as the central one.
+    const bool erp = conexao == ConexaoEscolhaErp;
+    const bool loja = conexao == ConexaoEscolhaLoja || erp;
+    const Dialeto& d = erp ? dialetoDe(conexaoErp()) : dialetoPor(loja);
     const QString base = instrucaoCompleta.trimmed().isEmpty()
                              ? d.select(colunas, tabelas, condicao, ordenacao, top1 ? 1 : 0)
                              : instrucaoCompleta;
@@ -252,9 +256,9 @@ bool Executa_Select(ResultadoSql& resultado, const QString& tabelas, const QStri
     if (!loja && !conexaoCentral().isOpen() && !AbreConexao(conexaoCentral(), QString(), 0))
         return false;
 
-    QSqlDatabase c = conexaoPor(loja);
+    QSqlDatabase c = erp ? conexaoErp() : conexaoPor(loja);
     // A store keeps the statement time-out of its session, set when it opened.
-    const int limite = semTempoLimite ? 0 : loja ? TempoInstrucaoLoja() : 500;
+    const int limite = (erp || semTempoLimite) ? 0 : loja ? TempoInstrucaoLoja() : 500;
     const int repouso = loja ? TempoInstrucaoLoja() : 60;
     Falha falha;
     bool ok = roda(c, d.instrucaoTempoLimite(limite), {}, nullptr, falha, origem);

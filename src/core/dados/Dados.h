@@ -32,6 +32,7 @@ namespace tarimo {
 // Connection choice of Executa_Select (and the store flags of the others).
 inline constexpr qint16 ConexaoEscolhaCentral = 0;
 inline constexpr qint16 ConexaoEscolhaLoja = 1;
+inline constexpr qint16 ConexaoEscolhaErp = 2; // the outside ERP, read only
 
 // ---------------------------------------------------------------------------
 // A value of an insert or update list: a bound value, an SQL expression of the

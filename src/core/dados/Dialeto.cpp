@@ -57,6 +57,18 @@ QString Dialeto::travaTabela(const QString& tabela) const {
     return t.isEmpty() ? QString() : QStringLiteral("LOCK TABLE ") + t + QStringLiteral(" IN EXCLUSIVE MODE");
 }
 
+Dialeto::MaximoComTrava Dialeto::maximoComTrava(const QString& tabela, const QString& chave,
+                                                const QString& condicao) const {
+    const QString trava = travaTabela(tabela);
+    const QString c = limpaIdentificador(chave);
+    if (trava.isEmpty() || c.isEmpty())
+        return {};
+    QString s = QStringLiteral("SELECT MAX(") + c + QStringLiteral(") FROM ") + limpaIdentificador(tabela);
+    if (!condicao.trimmed().isEmpty())
+        s += QStringLiteral(" WHERE ") + condicao;
+    return {{trava}, s};
+}
+
 QString Dialeto::chamadaProcedimento(const QString& procedimento, int quantidadeParametros) const {
     const QString p = limpaIdentificador(procedimento);
     if (p.isEmpty())
@@ -120,6 +132,20 @@ public:
         const QString t = limpaIdentificador(tabela);
         return t.isEmpty() ? QString()
                            : QStringLiteral("SELECT TOP 0 * FROM ") + t + QStringLiteral(" WITH (TABLOCKX, HOLDLOCK)");
+    }
+    // The lock hint sits on the table of the select itself: the lock is taken
+    // by the read and HOLDLOCK keeps it to the end of the transaction.
+    MaximoComTrava maximoComTrava(const QString& tabela, const QString& chave,
+                                  const QString& condicao) const override {
+        const QString t = limpaIdentificador(tabela);
+        const QString c = limpaIdentificador(chave);
+        if (t.isEmpty() || c.isEmpty())
+            return {};
+        QString s = QStringLiteral("SELECT MAX(") + c + QStringLiteral(") FROM ") + t +
+                    QStringLiteral(" WITH (TABLOCKX, HOLDLOCK)");
+        if (!condicao.trimmed().isEmpty())
+            s += QStringLiteral(" WHERE ") + condicao;
+        return {{}, s};
     }
     // SCOPE_IDENTITY is only meaningful inside the batch that inserted.
     QString insereRetornandoIdentidade(const QString& insert, const QString& coluna) const override {

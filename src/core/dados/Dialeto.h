@@ -74,6 +74,18 @@ public:
     // kind has none or the name is not a plain (schema.)table name.
     virtual QString travaTabela(const QString& tabela) const;
 
+    // The greatest value of a key column read under an exclusive lock of the
+    // whole table, held until the end of the transaction: statements to run
+    // first, then the select (one row, one column, NULL when empty). Empty
+    // instrucao when the kind has no table lock or a name is not plain; the
+    // condition is program text whose values are bound by the caller.
+    struct MaximoComTrava {
+        QStringList antes;
+        QString instrucao;
+    };
+    virtual MaximoComTrava maximoComTrava(const QString& tabela, const QString& chave,
+                                          const QString& condicao) const;
+
     // "{call P(?,?)}": the ODBC escape, understood by every driver we use.
     QString chamadaProcedimento(const QString& procedimento, int quantidadeParametros) const;
 
