@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/configuracao/Inicio.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -278,8 +279,7 @@ int verifica(const Argumentos& a) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    estado().tituloPrograma = QStringLiteral("Sped Pis Cofins");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Sped Pis Cofins"));
     instalaDialogos(std::make_unique<DialogosTerminal>());
     instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
     instalaTratadorEncerramento([](int) {
