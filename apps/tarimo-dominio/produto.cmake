@@ -1,0 +1,1 @@
+tarimo_produto(tarimo-dominio tarimo-dominio "Tarimo Dominio" tarimo_accounting_export)

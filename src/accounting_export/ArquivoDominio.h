@@ -1,0 +1,66 @@
+#pragma once
+// The Domínio import file: one record per line, "|" before every field and
+// after the last, CR LF, Windows-1252. Written to a temporary file in the
+// destination folder and renamed onto its name only when every record was
+// written, flushed and checked, so a failed or cancelled run never leaves a
+// partial file nor touches an older one.
+#include <QHash>
+#include <QSaveFile>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+namespace tarimo::dominio {
+
+// Fields of each record type, the type itself included.
+int CamposDoTipo(const QString& tipo);
+
+// Text of one field as the accounting system reads it: NFC, Windows-1252,
+// a character outside it becomes "?". *trocados counts those.
+QByteArray CodificaCampo(const QString& texto, int* trocados = nullptr);
+
+class ArquivoDominio {
+public:
+    explicit ArquivoDominio(QString caminho);
+    virtual ~ArquivoDominio();
+    ArquivoDominio(const ArquivoDominio&) = delete;
+    ArquivoDominio& operator=(const ArquivoDominio&) = delete;
+
+    const QString& caminho() const { return caminho_; }
+
+    // Creates the temporary file beside the final one.
+    bool abre();
+    // One record; campos[0] is its type. A field count that differs from the
+    // type's, or a write that fails, ends the file (erro() tells why).
+    bool escreve(const QStringList& campos);
+    // Flush, sync and rename onto the final name.
+    bool publica();
+    // Drops the temporary file; the final name is left as it was.
+    void descarta();
+
+    int linhas() const { return linhas_; }
+    const QString& erro() const { return erro_; }
+    // Values changed to keep the layout (a "|", CR or LF in a value, a
+    // character outside Windows-1252).
+    const QStringList& avisos() const { return avisos_; }
+    void aviso(const QString& texto);
+
+protected:
+    // The byte sink, replaceable by tests to make a write fail.
+    virtual bool gravaBytes(const QByteArray& bytes);
+    QSaveFile* arquivo() { return arquivo_.get(); }
+
+private:
+    bool falhou(const QString& texto);
+
+    QString caminho_;
+    std::unique_ptr<QSaveFile> arquivo_;
+    QByteArray buffer_;
+    QString erro_;
+    QStringList avisos_;
+    int avisosOmitidos_ = 0;
+    int linhas_ = 0;
+    bool publicado_ = false;
+};
+
+} // namespace tarimo::dominio

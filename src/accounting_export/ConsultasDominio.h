@@ -1,0 +1,51 @@
+#pragma once
+// The statements of the Domínio export, one per record group, in the central
+// database's dialect. Fixed program text only: the company, branch, dates and
+// the branch's state enter as bound values, in the order listed beside each.
+#include <QString>
+
+#include "core/dados/Dialeto.h"
+
+namespace tarimo::dominio {
+
+// "coluna >= ? AND coluna < ?": the period binds its first day and the day
+// after its last, so date-times of the last day count on every database.
+QString CondicaoPeriodo(const QString& coluna);
+
+struct ConsultasDominio {
+    explicit ConsultasDominio(const Dialeto& d) : dialeto(d) {}
+    const Dialeto& dialeto;
+
+    // company, branch
+    QString filial() const;
+    // (none)
+    QString aliquotas() const;
+    QString acumuladores() const;
+    // company, branch, start, end+1 (invoices), company, branch, start, end+1
+    // (complement), then company, branch, start, end+1 of the coupons unless
+    // consumidorFinal; then company x3 for the detail joins
+    QString participantes(bool consumidorFinal) const;
+    // (company, start, end+1, branch) x 3
+    QString produtos() const;
+    QString unidades() const;
+    // company, branch
+    QString grupos() const;
+    // company, start, end+1, branch, company, start, end+1, branch
+    QString contas() const;
+    QString historicos() const;
+    QString centrosCusto() const;
+    // company, branch
+    QString impressoras() const;
+    QString gruposContabeis() const;
+    // company, branch, start, end+1
+    QString notas() const;
+    QString fechamentos() const;
+    QString cancelamentos() const;
+    QString complementos() const;
+    // branch UF, company, branch, start, end+1
+    QString resumoItens() const;
+    // company, branch, start, end+1
+    QString cupons() const;
+};
+
+} // namespace tarimo::dominio

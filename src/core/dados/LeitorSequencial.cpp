@@ -1,0 +1,143 @@
+#include "core/dados/LeitorSequencial.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+
+#include "core/configuracao/Estado.h"
+#include "core/dados/Dados.h"
+
+namespace tarimo {
+
+LeitorSequencial::LeitorSequencial(QSqlDatabase conexao, const Dialeto& dialeto)
+    : conexao_(conexao), dialeto_(dialeto), consulta_(conexao) {}
+
+LeitorSequencial::~LeitorSequencial() {
+    fecha();
+}
+
+bool LeitorSequencial::rodaSessao(const QString& sql) {
+    if (sql.isEmpty())
+        return true;
+    QSqlQuery q(conexao_);
+    if (q.exec(sql))
+        return true;
+    falha_ = falhaDeSql(q, QStringLiteral("LeitorSequencial"));
+    return false;
+}
+
+bool LeitorSequencial::abre(const QString& instrucao, const QVariantList& parametros) {
+    fecha();
+    falha_ = {};
+    colunas_.clear();
+    if (!conexao_.isOpen()) {
+        falha_ = Falha{CodigoFalha::Geral,
+                       QStringLiteral("Conexão com o banco de dados fechada."),
+                       QStringLiteral("LeitorSequencial"),
+                       {}};
+        return false;
+    }
+    const Dialeto::LeituraSemBloqueio leitura = dialeto_.leituraSemBloqueio(instrucao);
+    estado().ultimaInstrucao = instrucao;
+    depois_ = leitura.depois;
+    aberto_ = true; // from here fecha() puts the session back
+    if (!rodaSessao(dialeto_.instrucaoTempoLimite(0)))
+        return false;
+    for (const QString& s : leitura.antes)
+        if (!rodaSessao(s))
+            return false;
+    consulta_ = QSqlQuery(conexao_);
+    consulta_.setForwardOnly(true);
+    consulta_.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    bool ok = false;
+    ++instrucoes_;
+    if (parametros.isEmpty()) {
+        ok = consulta_.exec(leitura.instrucao);
+    } else if (consulta_.prepare(leitura.instrucao)) {
+        for (const QVariant& v : parametros)
+            consulta_.addBindValue(v);
+        ok = consulta_.exec();
+    }
+    if (!ok) {
+        falha_ = falhaDeSql(consulta_, QStringLiteral("LeitorSequencial"));
+        if (falha_.vazia())
+            falha_ = Falha{CodigoFalha::Geral, consulta_.lastError().text(), QStringLiteral("LeitorSequencial"), {}};
+        return false;
+    }
+    GravaLogConsulta(instrucao);
+    const QSqlRecord r = consulta_.record();
+    for (int i = 0; i < r.count(); ++i)
+        colunas_.insert(r.fieldName(i).toUpper(), i);
+    return true;
+}
+
+bool LeitorSequencial::proxima() {
+    if (!aberto_ || !falha_.vazia())
+        return false;
+    if (consulta_.next())
+        return true;
+    // The end of the rows and a lost connection both end next(): only the
+    // error tells them apart.
+    if (consulta_.lastError().isValid() && consulta_.lastError().type() != QSqlError::NoError) {
+        falha_ = falhaDeSql(consulta_, QStringLiteral("LeitorSequencial"));
+        if (falha_.vazia())
+            falha_ = Falha{CodigoFalha::Geral, consulta_.lastError().text(), QStringLiteral("LeitorSequencial"), {}};
+    }
+    return false;
+}
+
+void LeitorSequencial::fecha() {
+    if (!aberto_)
+        return;
+    aberto_ = false;
+    consulta_.finish();
+    consulta_ = QSqlQuery(conexao_);
+    if (!conexao_.isOpen())
+        return;
+    const Falha guardada = falha_;
+    for (const QString& s : depois_)
+        rodaSessao(s);
+    rodaSessao(dialeto_.instrucaoTempoLimite(60));
+    falha_ = guardada;
+}
+
+QVariant LeitorSequencial::valor(const QString& nome) const {
+    return consulta_.value(indiceColuna(nome));
+}
+
+int LeitorSequencial::indiceColuna(const QString& nome) const {
+    return colunas_.value(nome.toUpper(), -1);
+}
+
+bool ConexaoSequencial(const QSqlDatabase& base, const QString& nome, Falha* falha) {
+    if (QSqlDatabase::contains(nome)) {
+        QSqlDatabase velha = QSqlDatabase::database(nome, false);
+        velha.close();
+    }
+    QSqlDatabase c = QSqlDatabase::cloneDatabase(base, nome);
+    QString cadeia = base.databaseName();
+    // psqlODBC keeps a whole result in memory unless it reads through a cursor.
+    const bool postgres = dialetoDe(base).tipo().contains(QStringLiteral("POSTGRE"), Qt::CaseInsensitive) ||
+                          cadeia.contains(QStringLiteral("PostgreSQL"), Qt::CaseInsensitive);
+    if (postgres && !cadeia.contains(QStringLiteral("UseDeclareFetch"), Qt::CaseInsensitive)) {
+        if (!cadeia.endsWith(QLatin1Char(';')))
+            cadeia += QLatin1Char(';');
+        cadeia += QStringLiteral("UseDeclareFetch=1;Fetch=2000;");
+    }
+    c.setDatabaseName(cadeia);
+    if (c.open()) {
+        // Cursors are planned for their first rows by default (nested loops
+        // over indexes); these reads always take every row.
+        if (postgres)
+            QSqlQuery(c).exec(QStringLiteral("SET cursor_tuple_fraction = 1"));
+        return true;
+    }
+    if (falha) {
+        *falha = falhaDeSql(c, QStringLiteral("ConexaoSequencial"));
+        if (falha->vazia())
+            *falha = Falha{CodigoFalha::Geral, c.lastError().text(), QStringLiteral("ConexaoSequencial"), {}};
+    }
+    return false;
+}
+
+} // namespace tarimo

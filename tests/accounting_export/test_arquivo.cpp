@@ -1,0 +1,224 @@
+// The file side of the Domínio export without a database: value conversions,
+// the line format, Windows-1252, the field-count check and the publication
+// by rename (a failed write or an unwritable folder leaves no file and an
+// older one intact). Also the statements in the SQL Server dialect.
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ApoioDominio.h"
+#include "accounting_export/ArquivoDominio.h"
+#include "accounting_export/ConsultasDominio.h"
+#include "accounting_export/Decimal.h"
+#include "accounting_export/Registros.h"
+
+using namespace tarimo;
+using namespace tarimo::dominio;
+using namespace tarimo::teste;
+
+namespace {
+
+TEST(ValorDominio, NumerosNaFormaDoArquivo) {
+    struct Caso {
+        const char* entrada;
+        const char* saida;
+    };
+    const Caso casos[] = {
+        {"12.50", "12,5"},
+        {"100", "100"},
+        {"0", "0"},
+        {"1.65", "1,65"},
+        {"0.000", "0"},
+        {"-0.00", "0"},
+        {"-12.30", "-12,3"},
+        {"0.05", "0,05"},
+        {"1000000.00", "1000000"},
+        {"123456789012.345678", "123456789012,346"},
+        {"0.1234567890123456789", "0,123456789012346"},
+        {"-0.004", "-0,004"},
+        {"99999999999999.95", "100000000000000"},
+        {"1.00000000000000049", "1"},
+        {"  7.6 ", "7,6"},
+    };
+    for (const Caso& c : casos) {
+        const auto d = Decimal::deTexto(QString::fromLatin1(c.entrada));
+        ASSERT_TRUE(d) << c.entrada;
+        EXPECT_EQ(d->texto(), QString::fromLatin1(c.saida)) << c.entrada;
+    }
+    for (const char* ruim : {"", "1,5", "1e5", "1.2.3", "abc", "-"})
+        EXPECT_FALSE(Decimal::deTexto(QString::fromLatin1(ruim))) << ruim;
+    // Products and quotients stay exact: 1,65 % of 0,10 is 0,00165.
+    EXPECT_EQ((*Decimal::deTexto(u"1.65") * *Decimal::deTexto(u"0.10")).centesimo().texto(), QStringLiteral("0,00165"));
+    EXPECT_EQ((*Decimal::deTexto(u"0.1") + *Decimal::deTexto(u"0.2")).texto(), QStringLiteral("0,3"));
+    // A double from a driver goes through its shortest text, not its binary expansion.
+    EXPECT_EQ(Decimal::deVariant(QVariant(0.1))->texto(), QStringLiteral("0,1"));
+    EXPECT_EQ(Decimal::deVariant(QVariant(qint64(42)))->texto(), QStringLiteral("42"));
+    EXPECT_FALSE(Decimal::deVariant(QVariant()));
+}
+
+TEST(ValorDominio, DatasEDigitos) {
+    EXPECT_EQ(Data(QVariant(QDate(2026, 3, 4))), QStringLiteral("04/03/2026"));
+    EXPECT_EQ(Data(QVariant(QStringLiteral("2026-11-02 00:00:00"))), QStringLiteral("02/11/2026"));
+    EXPECT_EQ(Data(QVariant()), QString());
+    EXPECT_EQ(Digitos(QVariant(QStringLiteral("12.345.678/0001-90"))), QStringLiteral("12345678000190"));
+    EXPECT_EQ(Digitos(QVariant()), QString());
+}
+
+TEST(ValorDominio, CodificacaoWindows1252) {
+    int trocados = 0;
+    // Composed and decomposed forms give the same single byte.
+    EXPECT_EQ(CodificaCampo(QStringLiteral("AÇÃO"), &trocados), QByteArray("A\xC7\xC3O"));
+    EXPECT_EQ(CodificaCampo(QStringLiteral("A") + QChar(0x0301), &trocados), QByteArray("\xC1"));
+    EXPECT_EQ(CodificaCampo(QStringLiteral("€ – “x”"), &trocados), QByteArray("\x80 \x96 \x93x\x94"));
+    EXPECT_EQ(trocados, 0);
+    EXPECT_EQ(CodificaCampo(QStringLiteral("a✓b") + QString::fromUcs4(U"😀"), &trocados), QByteArray("a?b?"));
+    EXPECT_EQ(trocados, 2);
+}
+
+TEST(RegistrosDominio, BuildersTakeTheirRules) {
+    LinhaMapa l({{"CGC_CPF", "1"},
+                 {"NOME", "ANA"},
+                 {"DDD_TEL", "(21)"},
+                 {"CONTRIBUINTE", 0},
+                 {"TEL", QVariant()},
+                 {"COD_MUNICIPIO_SINTEGRA", QVariant()}});
+    const QStringList c = Registro0010(l);
+    EXPECT_EQ(c.size(), 27);
+    EXPECT_EQ(c[3], QStringLiteral("ANA"));
+    EXPECT_EQ(c[15], QStringLiteral("21"));
+    EXPECT_EQ(c[8], QString());
+    l.mapa().remove("NOME");
+    try {
+        Registro0010(l);
+        FAIL() << "a client without a name was written";
+    } catch (const ValorNulo& v) {
+        EXPECT_EQ(v.coluna, QStringLiteral("NOME"));
+    }
+    EXPECT_EQ(NomeGrupoProduto(10), QStringLiteral("SERVIÇOS"));
+    EXPECT_EQ(NomeGrupoProduto(3), QStringLiteral("PRODUTOS PARA REVENDA"));
+    EXPECT_EQ(CfopItem("060", QVariant(), "SP", false), QStringLiteral("6.405"));
+    EXPECT_EQ(CfopItem("060", QVariant(), "SP", true), QStringLiteral("5.405"));
+    EXPECT_EQ(CfopItem("000", QVariant("SP"), "SP", false), QStringLiteral("5.102"));
+    // Any status but active is a cancelled coupon.
+    LinhaMapa cupom({{"NR_ECF", 7}, {"VLR_PROD", "10.00"}, {"VLR_DESC", "0"}, {"SITUACAO", 3}});
+    EXPECT_EQ(Registro4700(cupom, {}).last(), QStringLiteral("2"));
+}
+
+// A writer whose byte sink fails after the first block.
+class ArquivoQueFalha final : public ArquivoDominio {
+public:
+    using ArquivoDominio::ArquivoDominio;
+    int blocos = 0;
+
+protected:
+    bool gravaBytes(const QByteArray& b) override {
+        if (++blocos > 1)
+            return false;
+        return ArquivoDominio::gravaBytes(b);
+    }
+};
+
+class ArquivoTeste : public ::testing::Test {
+protected:
+    QTemporaryDir pasta;
+    QString caminho() const { return pasta.filePath(QStringLiteral("D021120261200.txt")); }
+    void antigo() {
+        QFile f(caminho());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("antigo\r\n");
+    }
+    QStringList arquivos() const { return QDir(pasta.path()).entryList(QDir::Files); }
+};
+
+TEST_F(ArquivoTeste, LinhaComBarrasCrLfEAvisos) {
+    ArquivoDominio a(caminho());
+    ASSERT_TRUE(a.abre());
+    // While writing, the final name is not there yet and no ".txt" is visible
+    // (the temporary file may even be unnamed).
+    EXPECT_FALSE(QFile::exists(caminho()));
+    for (const QString& f : arquivos())
+        EXPECT_FALSE(f.endsWith(QLatin1String(".txt"))) << f.toStdString();
+    ASSERT_TRUE(a.escreve({"0000", "1"}));
+    ASSERT_TRUE(a.escreve({"0150", "A|B", QStringLiteral("linha\r\nnova")}));
+    ASSERT_TRUE(a.escreve({"0420", QStringLiteral("✓"), QStringLiteral("José")}));
+    ASSERT_TRUE(a.publica());
+    EXPECT_EQ(leArquivo(caminho()), QByteArray("|0000|1|\r\n|0150|A B|linha  nova|\r\n|0420|?|Jos\xE9|\r\n"));
+    EXPECT_EQ(a.avisos().size(), 3);
+    EXPECT_EQ(arquivos(), QStringList{"D021120261200.txt"});
+}
+
+TEST_F(ArquivoTeste, ContagemDeCamposErradaNaoPublica) {
+    antigo();
+    ArquivoDominio a(caminho());
+    ASSERT_TRUE(a.abre());
+    ASSERT_TRUE(a.escreve({"0000", "1"}));
+    EXPECT_FALSE(a.escreve({"4010", "N", "0", "0"}));
+    EXPECT_EQ(a.erro(), QStringLiteral("Registro 4010 na linha 2 com 4 campo(s); o leiaute pede 5."));
+    EXPECT_FALSE(a.publica());
+    EXPECT_EQ(leArquivo(caminho()), QByteArray("antigo\r\n"));
+    EXPECT_EQ(arquivos(), QStringList{"D021120261200.txt"});
+}
+
+TEST_F(ArquivoTeste, GravacaoQueFalhaNaoPublica) {
+    antigo();
+    ArquivoQueFalha a(caminho());
+    ASSERT_TRUE(a.abre());
+    bool ok = true;
+    // Enough lines to need a second block.
+    for (int i = 0; ok && i < 20000; ++i)
+        ok = a.escreve({"0420", QString::number(i), QStringLiteral("GRUPO")});
+    if (ok)
+        ok = a.publica();
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(a.erro().startsWith(QStringLiteral("Falha ao gravar o arquivo"))) << a.erro().toStdString();
+    EXPECT_TRUE(a.erro().contains(caminho()));
+    EXPECT_EQ(leArquivo(caminho()), QByteArray("antigo\r\n"));
+    EXPECT_EQ(arquivos(), QStringList{"D021120261200.txt"});
+}
+
+TEST_F(ArquivoTeste, PastaSemPermissaoNaoCriaArquivo) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes in any folder";
+    ASSERT_EQ(::chmod(QFile::encodeName(pasta.path()).constData(), 0500), 0);
+    ArquivoDominio a(caminho());
+    EXPECT_FALSE(a.abre());
+    EXPECT_TRUE(a.erro().startsWith(QStringLiteral("Não foi possível criar o arquivo"))) << a.erro().toStdString();
+    ::chmod(QFile::encodeName(pasta.path()).constData(), 0700);
+}
+
+// Also as root: a folder that is a file, or that does not exist.
+TEST_F(ArquivoTeste, PastaInvalidaNaoCriaArquivo) {
+    ArquivoDominio a(pasta.filePath(QStringLiteral("nao-existe/D.txt")));
+    EXPECT_FALSE(a.abre());
+    EXPECT_TRUE(a.erro().contains(QStringLiteral("nao-existe")));
+    QFile arquivoComoPasta(pasta.filePath(QStringLiteral("arquivo")));
+    ASSERT_TRUE(arquivoComoPasta.open(QIODevice::WriteOnly));
+    arquivoComoPasta.close();
+    ArquivoDominio b(pasta.filePath(QStringLiteral("arquivo/D.txt")));
+    EXPECT_FALSE(b.abre());
+    EXPECT_TRUE(b.erro().startsWith(QStringLiteral("Não foi possível criar o arquivo"))) << b.erro().toStdString();
+}
+
+TEST(ConsultasDominioDialeto, FormasDoSqlServer) {
+    const auto sqlServer = criaDialeto(QStringLiteral("SQL SERVER"));
+    ASSERT_TRUE(sqlServer);
+    const ConsultasDominio c(*sqlServer);
+    EXPECT_TRUE(c.filial().contains(QStringLiteral("TOP 1 "), Qt::CaseInsensitive)) << c.filial().toStdString();
+    EXPECT_FALSE(c.filial().contains(QStringLiteral("LIMIT")));
+    EXPECT_TRUE(c.notas().contains(QStringLiteral("COALESCE(N.OBS1, '') + ' ' + COALESCE(N.OBS2, '')")))
+        << c.notas().toStdString();
+    EXPECT_TRUE(c.notas().contains(QStringLiteral("N.DT_EMI_NF >= ? AND N.DT_EMI_NF < ?")));
+    const Dialeto::LeituraSemBloqueio l = sqlServer->leituraSemBloqueio(c.cupons());
+    EXPECT_EQ(l.antes, QStringList{"SET TRANSACTION ISOLATION LEVEL READ UNCOMMITTED"});
+
+    const auto postgres = criaDialeto(QStringLiteral("POSTGRESQL"));
+    const ConsultasDominio pg(*postgres);
+    EXPECT_TRUE(pg.filial().endsWith(QStringLiteral("LIMIT 1")));
+    EXPECT_TRUE(pg.notas().contains(QStringLiteral("COALESCE(N.OBS1, '') || ' ' || COALESCE(N.OBS2, '')")));
+    EXPECT_EQ(CondicaoPeriodo(QStringLiteral("DT_VD")), QStringLiteral("DT_VD >= ? AND DT_VD < ?"));
+}
+
+} // namespace
