@@ -55,6 +55,8 @@ int main(int argc, char** argv) {
         erroTerminal() << QStringLiteral("Nome de tabela inválido: ") << tabela << Qt::endl;
         return SaidaErro;
     }
+    if (!ConfiguracaoPresente(QStringLiteral("VELA2.INI")))
+        return SaidaErro;
     if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.INI"))) {
         erroTerminal() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.")
                        << Qt::endl;

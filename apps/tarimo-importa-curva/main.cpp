@@ -86,6 +86,8 @@ int main(int argc, char** argv) {
             erroTerminal() << MsgTabelaNaoEncontrada(f.trimmed()) << Qt::endl;
             return SaidaErro;
         }
+    if (!ConfiguracaoPresente(QStringLiteral("VELA2.ini")))
+        return SaidaErro;
     if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
         erroTerminal() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.")
                        << Qt::endl;

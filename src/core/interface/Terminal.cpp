@@ -1,9 +1,11 @@
 #include "core/interface/Terminal.h"
 
 #include <QDialog>
+#include <QFileInfo>
 #include <cstdlib>
 #include <memory>
 
+#include "core/configuracao/Ini.h"
 #include "core/erros/Encerramento.h"
 #include "core/erros/TrataErro.h"
 #include "core/interface/Dialogos.h"
@@ -53,6 +55,14 @@ QTextStream& saidaTerminal() {
 QTextStream& erroTerminal() {
     static QTextStream s(stderr);
     return s;
+}
+
+bool ConfiguracaoPresente(const QString& arquivoIni) {
+    const QString caminho = CaminhoArquivoIni(arquivoIni);
+    if (QFileInfo(caminho).isReadable())
+        return true;
+    erroTerminal() << QStringLiteral("Arquivo de configuração não encontrado ou ilegível: ") << caminho << Qt::endl;
+    return false;
 }
 
 void InstalaSeamsTerminal(int codigoEncerramento) {

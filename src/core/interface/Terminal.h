@@ -9,6 +9,11 @@ namespace tarimo {
 QTextStream& saidaTerminal(); // standard output
 QTextStream& erroTerminal();  // standard error
 
+// true when the configuration file exists (in DiretorioWindows); otherwise
+// names the file looked for on standard error. A command line checks it before
+// opening the connection, which would otherwise offer the configuration window.
+bool ConfiguracaoPresente(const QString& arquivoIni);
+
 // Installs the terminal dialogs, error window and end handler (exit status
 // `codigoEncerramento`).
 void InstalaSeamsTerminal(int codigoEncerramento = 2);
