@@ -81,9 +81,15 @@ void enviaTab(QWidget* janela) {
     QApplication::sendEvent(foco, &solta);
 }
 
-bool digitosEm(const QString& texto, int inicio, int quantos, QList<int>& digitos) {
+// Base positions of a CNPJ may also hold letters A-Z (alphanumeric CNPJ):
+// each counts as its character code minus 48, digits keep their value.
+bool digitosEm(const QString& texto, int inicio, int quantos, QList<int>& digitos, bool letras = false) {
     for (int i = inicio; i < inicio + quantos; ++i) {
-        if (i >= texto.size() || texto.at(i) < QLatin1Char('0') || texto.at(i) > QLatin1Char('9'))
+        if (i >= texto.size())
+            return false;
+        const QChar c = texto.at(i);
+        const bool digito = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digito && !(letras && c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
             return false;
         digitos.append(texto.at(i).unicode() - '0');
     }
@@ -232,7 +238,7 @@ bool ValidaCpfCnpj(const QString& texto, bool silencioso) {
     const bool cnpj = texto.size() == 16;
     QList<int> base;
     const bool digitos =
-        cnpj ? digitosEm(texto, 0, 8, base) && digitosEm(texto, 9, 4, base) : digitosEm(texto, 0, 9, base);
+        cnpj ? digitosEm(texto, 0, 8, base, true) && digitosEm(texto, 9, 4, base, true) : digitosEm(texto, 0, 9, base);
     if (!digitos) {
         if (!silencioso) {
             dialogos().mensagem(QString(), QStringLiteral("Tipos incompatíveis"), Icone::Nenhum);

@@ -56,7 +56,9 @@ void CentralizaForm(QWidget* janela);
 QString SoNumeros(const QString& texto);
 
 // true when the check digits of a CPF ("000000000-00") or of a CNPJ written
-// with its mask ("00000000/0000-00", 16 characters) are right. Without
+// with its mask ("00000000/0000-00", 16 characters) are right. The twelve base
+// positions of a CNPJ may hold letters A-Z (alphanumeric CNPJ), weighted by
+// their character code minus 48; check digits are always digits. Without
 // silencioso a wrong number shows its message.
 bool ValidaCpfCnpj(const QString& texto, bool silencioso = false);
 

@@ -1,0 +1,160 @@
+// Command-line import of a fiscal memory file into the head office's sales of
+// one branch and cash desk. Reads the same configuration as the windows; never
+// opens a dialog. --verificar runs the whole import and rolls it back.
+#include <QCoreApplication>
+#include <QDialog>
+#include <QTextStream>
+#include <cstdlib>
+
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "core/erros/Encerramento.h"
+#include "core/erros/TrataErro.h"
+#include "core/interface/Dialogos.h"
+#include "pos_check/ImportacaoMemoriaFiscal.h"
+
+using namespace tarimo;
+
+namespace {
+
+constexpr int SaidaConcluida = 0;
+constexpr int SaidaComRecusas = 1;
+constexpr int SaidaErro = 2;
+
+QTextStream& saida() {
+    static QTextStream s(stdout);
+    return s;
+}
+QTextStream& erro() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+// Messages go to standard error; questions are answered No; nothing waits.
+class DialogosTerminal final : public Dialogos {
+public:
+    void mensagem(const QString& titulo, const QString& texto, Icone) override {
+        erro() << (titulo.isEmpty() ? QString() : titulo + QStringLiteral(": ")) << texto << Qt::endl;
+    }
+    bool pergunta(const QString& titulo, const QString& texto, bool) override {
+        mensagem(titulo, texto, Icone::Pergunta);
+        return false;
+    }
+    QString escolheArquivo(const QString&, const QString&, const QString&) override { return {}; }
+    QString escolheArquivoGravar(const QString&, const QString&, const QString&) override { return {}; }
+    int menu(const QList<ItemMenu>&) override { return -1; }
+    void copiaTexto(const QString&) override {}
+    QString textoCopiado() override { return {}; }
+    int executaModal(QDialog&) override { return QDialog::Rejected; }
+};
+
+class JanelaErroTerminal final : public JanelaErro {
+public:
+    QString mostra(const DadosJanelaErro& d) override {
+        erro() << QStringLiteral("Erro") << (d.titulo.isEmpty() ? QString() : QStringLiteral(" (") + d.titulo + ')')
+               << QStringLiteral(": ") << d.detalhes << Qt::endl;
+        return QStringLiteral("CANCELAR");
+    }
+};
+
+const QString Uso =
+    QStringLiteral("Uso:\n  tarimo-importa-memoria-fiscal ARQUIVO.mdb --filial N --caixa N [--verificar]");
+
+QString campoCsv(const QString& c) {
+    if (!c.contains(QLatin1Char(';')))
+        return c;
+    QString q = c;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+// A whole positive number, or -1.
+qint32 numero(const QString& t) {
+    bool ok = false;
+    const qint32 v = t.trimmed().toInt(&ok);
+    return ok && v >= 0 && v <= 32767 ? v : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    estado().produto = QStringLiteral(TARIMO_PRODUTO);
+    estado().tituloPrograma = QStringLiteral("Importar");
+    instalaDialogos(std::make_unique<DialogosTerminal>());
+    instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
+    instalaTratadorEncerramento([](int) {
+        saida().flush();
+        erro().flush();
+        std::_Exit(SaidaErro);
+    });
+
+    ParametrosImportacao p;
+    QString filial, caixa;
+    const QStringList a = app.arguments();
+    for (int i = 1; i < a.size(); ++i) {
+        const QString& op = a[i];
+        if (op == QLatin1String("--help")) {
+            saida() << Uso << '\n';
+            return SaidaConcluida;
+        }
+        if (op == QLatin1String("--verificar")) {
+            p.verificar = true;
+        } else if ((op == QLatin1String("--filial") || op == QLatin1String("--caixa")) && i + 1 < a.size()) {
+            (op == QLatin1String("--filial") ? filial : caixa) = a[++i];
+        } else if (!op.startsWith(QLatin1String("--")) && p.arquivo.isEmpty()) {
+            p.arquivo = op;
+        } else {
+            erro() << QStringLiteral("Argumento inválido: ") << op << '\n' << Uso << Qt::endl;
+            return SaidaErro;
+        }
+    }
+    if (p.arquivo.isEmpty()) {
+        erro() << QStringLiteral("Informe o arquivo da memória fiscal.\n") << Uso << Qt::endl;
+        return SaidaErro;
+    }
+    p.filial = numero(filial);
+    p.caixa = numero(caixa);
+    if (p.filial <= 0) {
+        erro() << QStringLiteral("Informe o numero da filial (--filial).") << Qt::endl;
+        return SaidaErro;
+    }
+    if (p.caixa < 0) {
+        erro() << QStringLiteral("Informe o numero do caixa (--caixa).") << Qt::endl;
+        return SaidaErro;
+    }
+    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
+        erro() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.") << Qt::endl;
+        return SaidaErro;
+    }
+    estado().cdEmp = 1;
+
+    const ResultadoImportacao r = ImportaMemoriaFiscal(p);
+    if (!r.gravou()) {
+        erro() << r.mensagem << Qt::endl;
+        conexaoCentral().close();
+        return SaidaErro;
+    }
+    saida() << QStringLiteral("Cupom;Data;Item;Situacao;Motivo\n");
+    for (const LinhaImportacao& l : r.linhas)
+        saida() << QStringList{QString::number(l.cupom), l.data.toString(QStringLiteral("dd/MM/yyyy")),
+                               l.item > 0 ? QString::number(l.item) : QString(), campoCsv(l.situacao),
+                               campoCsv(l.motivo)}
+                       .join(u';')
+                << '\n';
+    saida() << QStringLiteral("#cupons_lidos=%1\n#cupons_gravados=%2\n#cupons_existentes=%3\n#itens_gravados=%4\n"
+                              "#itens_existentes=%5\n#itens_recusados=%6\n#valor_gravado=%7\n")
+                   .arg(r.cuponsLidos)
+                   .arg(r.cuponsGravados)
+                   .arg(r.cuponsExistentes)
+                   .arg(r.itensGravados)
+                   .arg(r.itensExistentes)
+                   .arg(r.itensRecusados)
+                   .arg(r.valorGravado.ptBr());
+    if (r.situacao == SituacaoImportacao::Verificada)
+        saida() << QStringLiteral("#verificacao=desfeita\n");
+    saida().flush();
+    conexaoCentral().close();
+    return r.itensRecusados > 0 ? SaidaComRecusas : SaidaConcluida;
+}
