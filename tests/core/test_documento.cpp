@@ -48,3 +48,35 @@ TEST(Documento, ValidaCpfCnpjAceitaCnpjAlfanumericoComMascara) {
     // a CPF never takes letters
     EXPECT_FALSE(ValidaCpfCnpj(QStringLiteral("12345678A-09"), true));
 }
+
+// The window checks and the typed-document formatting take the alphanumeric
+// CNPJ with and without its mask; 14 digits without the mask stay a CPF.
+TEST(Documento, CnpjAlfanumericoNaValidacaoENaFormatacao) {
+    struct Caso {
+        QString texto;
+        bool valida;  // ValidaCpfCnpj, silent
+        bool formata; // FormataCpfCnpj
+    };
+    const QList<Caso> casos = {
+        {"12ABC34501DE35", true, true},
+        {"12ABC345/01DE-35", true, true},
+        {"12.ABC.345/01DE-35", false, true}, // the dotted mask is typed text, not the check's form
+        {"12.abc.345/01de-35", false, true},
+        {"12ABC34501DE36", false, false},
+        {"12ABC34501DE3A", false, false},
+        {"11222333000181", false, true}, // numeric without the mask: a CPF to the check
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.texto.toStdString());
+        EXPECT_EQ(ValidaCpfCnpj(c.texto, true), c.valida);
+        QString texto = c.texto;
+        EXPECT_EQ(FormataCpfCnpj(texto, true), c.formata);
+        EXPECT_EQ(texto, c.texto); // the caller's text is not changed
+        roteiro().mensagens.clear();
+    }
+    // a wrong alphanumeric number typed shows the usual message
+    QString errado = QStringLiteral("12.ABC.345/01DE-36");
+    EXPECT_FALSE(FormataCpfCnpj(errado, true));
+    EXPECT_EQ(roteiro().textos(), QStringList{QStringLiteral("CGC ou CPF Incorreto, Por favor Verifique!")});
+    roteiro().mensagens.clear();
+}
