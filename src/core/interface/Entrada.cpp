@@ -81,9 +81,15 @@ void enviaTab(QWidget* janela) {
     QApplication::sendEvent(foco, &solta);
 }
 
-bool digitosEm(const QString& texto, int inicio, int quantos, QList<int>& digitos) {
+// Base positions of a CNPJ may also hold letters A-Z (alphanumeric CNPJ):
+// each counts as its character code minus 48, digits keep their value.
+bool digitosEm(const QString& texto, int inicio, int quantos, QList<int>& digitos, bool letras = false) {
     for (int i = inicio; i < inicio + quantos; ++i) {
-        if (i >= texto.size() || texto.at(i) < QLatin1Char('0') || texto.at(i) > QLatin1Char('9'))
+        if (i >= texto.size())
+            return false;
+        const QChar c = texto.at(i);
+        const bool digito = c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        if (!digito && !(letras && c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
             return false;
         digitos.append(texto.at(i).unicode() - '0');
     }
@@ -112,6 +118,33 @@ QString digitosVerificadores(QList<int> base, bool cnpj) {
     base.append(d1);
     const int d2 = digitoVerificador(base, pesos2);
     return QString::number(d1) + QString::number(d2);
+}
+
+// 14 characters A-Z/0-9 holding a letter in the base: an alphanumeric CNPJ
+// written without its mask. Numeric 14-character texts keep being read as a
+// CPF, as they always were; a CPF never holds a letter, so nothing else moves.
+bool cnpjAlfanumericoSemMascara(const QString& texto) {
+    if (texto.size() != 14)
+        return false;
+    bool letra = false;
+    for (int i = 0; i < 12; ++i) {
+        const QChar c = texto.at(i);
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            letra = true;
+        else if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return letra;
+}
+
+// Upper-cased letters A-Z and digits of a typed document, when they make an
+// alphanumeric CNPJ (14 characters, a letter in the base); else empty.
+QString cnpjAlfanumericoDigitado(const QString& texto) {
+    QString r;
+    for (const QChar c : texto.toUpper())
+        if ((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9')))
+            r += c;
+    return cnpjAlfanumericoSemMascara(r) ? r : QString();
 }
 
 const QString MsgCpfCnpjIncorreto = QStringLiteral("CGC ou CPF Incorreto, Por favor Verifique!");
@@ -229,10 +262,11 @@ bool ValidaCpfCnpj(const QString& texto, bool silencioso) {
             MsgInconsistencia(MsgCpfCnpjIncorreto);
         return false;
     }
-    const bool cnpj = texto.size() == 16;
+    const bool cnpj = texto.size() == 16 || cnpjAlfanumericoSemMascara(texto);
     QList<int> base;
-    const bool digitos =
-        cnpj ? digitosEm(texto, 0, 8, base) && digitosEm(texto, 9, 4, base) : digitosEm(texto, 0, 9, base);
+    const bool digitos = texto.size() == 14 && cnpj ? digitosEm(texto, 0, 12, base, true)
+                         : cnpj ? digitosEm(texto, 0, 8, base, true) && digitosEm(texto, 9, 4, base, true)
+                                : digitosEm(texto, 0, 9, base);
     if (!digitos) {
         if (!silencioso) {
             dialogos().mensagem(QString(), QStringLiteral("Tipos incompatíveis"), Icone::Nenhum);
@@ -253,7 +287,12 @@ bool FormataCpfCnpj(QString& texto, bool empresa) {
         texto = mascaraZero;
         return false;
     }
-    const QString d = SoNumeros(texto);
+    QString d = SoNumeros(texto);
+    if (d.size() != 11 && d.size() != 14) {
+        const QString alfanumerico = cnpjAlfanumericoDigitado(texto);
+        if (!alfanumerico.isEmpty())
+            d = alfanumerico;
+    }
     QString formatado;
     if (d.size() == 11)
         formatado = d.left(9) + QLatin1Char('-') + d.right(2);

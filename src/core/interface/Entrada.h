@@ -56,11 +56,16 @@ void CentralizaForm(QWidget* janela);
 QString SoNumeros(const QString& texto);
 
 // true when the check digits of a CPF ("000000000-00") or of a CNPJ written
-// with its mask ("00000000/0000-00", 16 characters) are right. Without
-// silencioso a wrong number shows its message.
+// with its mask ("00000000/0000-00", 16 characters) are right. The twelve base
+// positions of a CNPJ may hold letters A-Z (alphanumeric CNPJ), weighted by
+// their character code minus 48; check digits are always digits. An
+// alphanumeric CNPJ is also taken without its mask ("12ABC34501DE35"); 14
+// digits without the mask are still read as a CPF. Without silencioso a wrong
+// number shows its message.
 bool ValidaCpfCnpj(const QString& texto, bool silencioso = false);
 
-// true when the digits of the text make a valid CPF (11) or CNPJ (14). An empty
+// true when the digits of the text make a valid CPF (11) or CNPJ (14), or its
+// letters A-Z and digits an alphanumeric CNPJ ("12.ABC.345/01DE-35"). An empty
 // text is replaced by the zero mask (CNPJ mask when empresa) and gives false;
 // otherwise the text is left as it is.
 bool FormataCpfCnpj(QString& texto, bool empresa);

@@ -1,0 +1,16 @@
+// The table script generator: FRM_GERASCRIPT as the start window.
+#include <QApplication>
+
+#include "core/configuracao/Estado.h"
+#include "core/interface/JanelaGeraScript.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
+    tarimo::estado().tituloPrograma = QStringLiteral("Gera Script");
+    tarimo::JanelaGeraScript janela;
+    janela.show();
+    if (!janela.carrega())
+        return 1;
+    return app.exec();
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The PostgreSQL creation script of a table of the central database, from the
+// columns the driver's catalogue gives (order, ODBC type, size, scale), so
+// that the table can be created in a store's database. Types are never made
+// narrower than the source: integers and decimals keep their precision and
+// scale, binary columns become bytea.
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace tarimo {
+
+struct ColunaCatalogo {
+    QString nome;
+    int tipoOdbc = 0; // SQL_INTEGER, SQL_WVARCHAR... as the driver reports it
+    int tamanho = 0;  // column size (characters, or digits of a number)
+    int escala = 0;   // decimal digits
+};
+
+// The PostgreSQL type text of a column ("numeric(10,0) DEFAULT 0",
+// "character varying(40)", "timestamp", "bytea"...); nullopt for an ODBC type
+// with no mapping.
+std::optional<QString> TipoPostgres(const ColunaCatalogo& coluna);
+
+// A name as the script writes it: lower case, in double quotes only when it is
+// a reserved word of PostgreSQL or not a plain identifier.
+QString NomeNoScript(const QString& nome);
+
+// A plain table name, optionally with its schema ("est_prod", "dbo.EST_PROD").
+bool NomeTabelaValido(const QString& nome);
+
+struct ScriptTabela {
+    bool ok = false;
+    QString falha;  // why nothing can be written (names the table or the column and type)
+    QString texto;  // "CREATE TABLE t(c1 tipo,...);"
+};
+
+// Reads the table's columns from the catalogue and builds the script.
+ScriptTabela GeraScriptTabela(QSqlDatabase conexao, const QString& tabela);
+// The same from columns already read.
+ScriptTabela MontaScriptTabela(const QString& tabela, const QList<ColunaCatalogo>& colunas);
+
+// Where the window writes "<tabela>.sql": the user's Documents folder, or the
+// home folder when there is none.
+QString PastaScripts();
+
+// Writes the text whole to a temporary file and renames it over `caminho`.
+// false with *erro when it could not.
+bool GravaArquivoInteiro(const QString& caminho, const QString& texto, QString* erro = nullptr);
+
+} // namespace tarimo

@@ -1,0 +1,79 @@
+#include "core/interface/Terminal.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <cstdlib>
+#include <memory>
+
+#include "core/configuracao/Ini.h"
+#include "core/erros/Encerramento.h"
+#include "core/erros/TrataErro.h"
+#include "core/interface/Dialogos.h"
+
+namespace tarimo {
+
+namespace {
+
+class DialogosTerminal final : public Dialogos {
+public:
+    void mensagem(const QString& titulo, const QString& texto, Icone) override {
+        QString t = texto;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        erroTerminal() << (titulo.isEmpty() ? QString() : titulo + QStringLiteral(": ")) << t << Qt::endl;
+    }
+    bool pergunta(const QString& titulo, const QString& texto, bool) override {
+        mensagem(titulo, texto, Icone::Pergunta);
+        return false;
+    }
+    QString escolheArquivo(const QString&, const QString&, const QString&) override { return {}; }
+    QString escolheArquivoGravar(const QString&, const QString&, const QString&) override { return {}; }
+    int menu(const QList<ItemMenu>&) override { return -1; }
+    void copiaTexto(const QString&) override {}
+    QString textoCopiado() override { return {}; }
+    int executaModal(QDialog&) override { return QDialog::Rejected; }
+};
+
+class JanelaErroTerminal final : public JanelaErro {
+public:
+    QString mostra(const DadosJanelaErro& d) override {
+        erroTerminal() << QStringLiteral("Erro")
+                       << (d.titulo.isEmpty() ? QString() : QStringLiteral(" (") + d.titulo + QLatin1Char(')'))
+                       << QStringLiteral(": ") << d.detalhes << Qt::endl;
+        return QStringLiteral("CANCELAR");
+    }
+};
+
+int codigoFim = 2;
+
+} // namespace
+
+QTextStream& saidaTerminal() {
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream& erroTerminal() {
+    static QTextStream s(stderr);
+    return s;
+}
+
+bool ConfiguracaoPresente(const QString& arquivoIni) {
+    const QString caminho = CaminhoArquivoIni(arquivoIni);
+    if (QFileInfo(caminho).isReadable())
+        return true;
+    erroTerminal() << QStringLiteral("Arquivo de configuração não encontrado ou ilegível: ") << caminho << Qt::endl;
+    return false;
+}
+
+void InstalaSeamsTerminal(int codigoEncerramento) {
+    codigoFim = codigoEncerramento;
+    instalaDialogos(std::make_unique<DialogosTerminal>());
+    instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
+    instalaTratadorEncerramento([](int) {
+        saidaTerminal().flush();
+        erroTerminal().flush();
+        std::_Exit(codigoFim);
+    });
+}
+
+} // namespace tarimo

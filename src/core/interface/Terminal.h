@@ -1,0 +1,21 @@
+#pragma once
+// The seams of a command line: messages and the error window go to standard
+// error, questions are answered No and choosers Cancel, the program's end
+// flushes and leaves with the "nothing done" status. Nothing ever waits.
+#include <QTextStream>
+
+namespace tarimo {
+
+QTextStream& saidaTerminal(); // standard output
+QTextStream& erroTerminal();  // standard error
+
+// true when the configuration file exists (in DiretorioWindows); otherwise
+// names the file looked for on standard error. A command line checks it before
+// opening the connection, which would otherwise offer the configuration window.
+bool ConfiguracaoPresente(const QString& arquivoIni);
+
+// Installs the terminal dialogs, error window and end handler (exit status
+// `codigoEncerramento`).
+void InstalaSeamsTerminal(int codigoEncerramento = 2);
+
+} // namespace tarimo
