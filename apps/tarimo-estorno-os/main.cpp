@@ -1,13 +1,13 @@
 // The service-order reversal: FRM_EX_OS as the start window.
 #include <QApplication>
 
+#include "core/configuracao/Inicio.h"
 #include "core/configuracao/Estado.h"
 #include "auxiliary/JanelaEstornoOS.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    tarimo::estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    tarimo::estado().tituloPrograma = QStringLiteral("Estorno OS");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Estorno OS"));
     tarimo::JanelaEstornoOS janela;
     janela.show();
     if (!janela.carrega())

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include "core/configuracao/Inicio.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -27,8 +28,7 @@ const QString Uso = QStringLiteral("Uso:\n"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    estado().tituloPrograma = QStringLiteral("Gera Script");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Gera Script"));
     InstalaSeamsTerminal(SaidaErro);
 
     QString tabela, saida;

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <unistd.h>
 
+#include "core/configuracao/Inicio.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -37,8 +38,7 @@ QString campoCsv(const QString& c) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    estado().tituloPrograma = QStringLiteral("Importa Clientes");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Importa Clientes"));
     InstalaSeamsTerminal(SaidaErro);
 
     QString arquivo;

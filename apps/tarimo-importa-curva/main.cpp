@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QStringList>
 
+#include "core/configuracao/Inicio.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -36,8 +37,7 @@ QString campoCsv(const QString& c) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    estado().produto = QStringLiteral(TARIMO_PRODUTO);
-    estado().tituloPrograma = QStringLiteral("Importa Curva");
+    tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Importa Curva"));
     InstalaSeamsTerminal(SaidaErro);
 
     QString arquivo;
