@@ -79,13 +79,14 @@ int main(int argc, char** argv) {
     const QString hoje = QDate::currentDate().toString(Qt::ISODate);
     for (int i = 1; i <= linhas; ++i) {
         const QString doc = cpf(i);
-        arquivo += QStringLiteral("%1;Cliente %1;%2;RUA DAS FLORES;APTO %3;CENTRO;SAO PAULO;SP;01000-000;%4;11 5555-%5;;\n")
-                       .arg(i)
-                       .arg(i % 999)
-                       .arg(i % 50)
-                       .arg(doc)
-                       .arg(i % 10000, 4, 10, QLatin1Char('0'))
-                       .toUtf8();
+        arquivo +=
+            QStringLiteral("%1;Cliente %1;%2;RUA DAS FLORES;APTO %3;CENTRO;SAO PAULO;SP;01000-000;%4;11 5555-%5;;\n")
+                .arg(i)
+                .arg(i % 999)
+                .arg(i % 50)
+                .arg(doc)
+                .arg(i % 10000, 4, 10, QLatin1Char('0'))
+                .toUtf8();
         copiaClientes += QStringLiteral("1\t1\t%1\tCLIENTE %1\tCLIENTE %1\t%2\t0\tISENTO\t3550308\t01000-000\t11 "
                                         "5555-%3\t%4\t3550308\t1\tISENTO\tRUA DAS FLORES %5 APTO %6\tCENTRO\t11 "
                                         "5555-%3\n")
@@ -109,14 +110,14 @@ int main(int argc, char** argv) {
 
     QElapsedTimer t;
     t.start();
-    psql(banco, {"-c",
-                 QStringLiteral("\\copy rc_cli (cd_emp, cd_filial, cd_cli, rz_cli, nm_fant, cgc_cpf, pessoa, "
-                                "insc_muni, cd_cid, cep, tel, dt_cad, cd_cid_cob, cd_tp_cli, insc_est, end_cli, "
-                                "bairro, telefone1) from '%1'")
-                     .arg(fc),
-                 "-c",
-                 QStringLiteral("\\copy rc_cli_fideli_cartao (cd_emp, cd_cli, cd_usu, dt_cad, nr_cartao) from '%1'")
-                     .arg(fk)});
+    psql(banco,
+         {"-c",
+          QStringLiteral("\\copy rc_cli (cd_emp, cd_filial, cd_cli, rz_cli, nm_fant, cgc_cpf, pessoa, "
+                         "insc_muni, cd_cid, cep, tel, dt_cad, cd_cid_cob, cd_tp_cli, insc_est, end_cli, "
+                         "bairro, telefone1) from '%1'")
+              .arg(fc),
+          "-c",
+          QStringLiteral("\\copy rc_cli_fideli_cartao (cd_emp, cd_cli, cd_usu, dt_cad, nr_cartao) from '%1'").arg(fk)});
     const double piso = double(t.nsecsElapsed()) / 1e9;
     psql(banco, {"-c", "truncate rc_cli, rc_cli_fideli_cartao"});
 
@@ -127,8 +128,8 @@ int main(int argc, char** argv) {
                                 .arg(host, porta, banco, usuario, QString(senha).replace('}', "}}")));
     if (!central.open())
         aborta(central.lastError().text());
-    const int lote = qEnvironmentVariableIntValue("TARIMO_BENCH_LOTE") > 0 ? qEnvironmentVariableIntValue("TARIMO_BENCH_LOTE")
-                                                                           : 100;
+    const int lote =
+        qEnvironmentVariableIntValue("TARIMO_BENCH_LOTE") > 0 ? qEnvironmentVariableIntValue("TARIMO_BENCH_LOTE") : 100;
     auto roda = [&](const char* nome) {
         QElapsedTimer r;
         r.start();

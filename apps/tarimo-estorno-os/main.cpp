@@ -1,8 +1,8 @@
 // The service-order reversal: FRM_EX_OS as the start window.
 #include <QApplication>
 
-#include "core/configuracao/Estado.h"
 #include "auxiliary/JanelaEstornoOS.h"
+#include "core/configuracao/Estado.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
