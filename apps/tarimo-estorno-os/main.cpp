@@ -2,8 +2,8 @@
 #include <QApplication>
 
 #include "core/configuracao/Inicio.h"
-#include "core/configuracao/Estado.h"
 #include "auxiliary/JanelaEstornoOS.h"
+#include "core/configuracao/Estado.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);

@@ -58,8 +58,7 @@ int main(int argc, char** argv) {
     if (!ConfiguracaoPresente(QStringLiteral("VELA2.INI")))
         return SaidaErro;
     if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.INI"))) {
-        erroTerminal() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.")
-                       << Qt::endl;
+        erroTerminal() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.") << Qt::endl;
         return SaidaErro;
     }
     const ScriptTabela s = GeraScriptTabela(conexaoCentral(), tabela);

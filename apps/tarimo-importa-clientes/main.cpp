@@ -20,11 +20,11 @@ constexpr int SaidaOk = 0;
 constexpr int SaidaRecusadas = 1;
 constexpr int SaidaErro = 2;
 
-const QString Uso = QStringLiteral(
-    "Uso:\n"
-    "  tarimo-importa-clientes ARQUIVO [--verificar] [--codificacao auto|utf-8|windows-1252]\n"
-    "    --verificar    importa tudo e desfaz no final (nada é gravado), com o mesmo relatório\n"
-    "    --codificacao  auto (padrão): UTF-8 quando os bytes são UTF-8 válidos, senão Windows-1252");
+const QString Uso =
+    QStringLiteral("Uso:\n"
+                   "  tarimo-importa-clientes ARQUIVO [--verificar] [--codificacao auto|utf-8|windows-1252]\n"
+                   "    --verificar    importa tudo e desfaz no final (nada é gravado), com o mesmo relatório\n"
+                   "    --codificacao  auto (padrão): UTF-8 quando os bytes são UTF-8 válidos, senão Windows-1252");
 
 QString campoCsv(const QString& c) {
     if (!c.contains(QLatin1Char(';')))
@@ -91,8 +91,7 @@ int main(int argc, char** argv) {
     if (!ConfiguracaoPresente(QStringLiteral("VELA2.ini")))
         return SaidaErro;
     if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-        erroTerminal() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.")
-                       << Qt::endl;
+        erroTerminal() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.") << Qt::endl;
         return SaidaErro;
     }
     estado().cdEmp = 1;
@@ -100,8 +99,7 @@ int main(int argc, char** argv) {
     const int total = int(lido.clientes.size());
     const ExecucaoClientes x = ImportaArquivoClientes(conexaoCentral(), lido, verificar, [&](int feitas) {
         if (terminal)
-            erroTerminal() << QStringLiteral("\rImportando registro.: %1 de %2 ").arg(feitas).arg(total)
-                           << Qt::flush;
+            erroTerminal() << QStringLiteral("\rImportando registro.: %1 de %2 ").arg(feitas).arg(total) << Qt::flush;
     });
     if (terminal)
         erroTerminal() << '\n' << Qt::flush;

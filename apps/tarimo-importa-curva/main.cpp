@@ -89,8 +89,7 @@ int main(int argc, char** argv) {
     if (!ConfiguracaoPresente(QStringLiteral("VELA2.ini")))
         return SaidaErro;
     if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-        erroTerminal() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.")
-                       << Qt::endl;
+        erroTerminal() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.") << Qt::endl;
         return SaidaErro;
     }
     estado().cdEmp = 1;

@@ -85,8 +85,8 @@ Passo remove(QSqlDatabase& c, qint32 numero, qint32 ano, FimEstorno& recusa, Fal
         recusa = FimEstorno::FaturaCompartilhada;
         return Passo::Recusado;
     }
-    static const char* const daOrdem[] = {"SERV_OS_SERV_ORC",     "SERV_OS_VEND_EXTER", "SERV_OS_SERVICO_SUB_SERV",
-                                          "SERV_OS_SERVICO",      "SERV_OS_EST_PROD_CPL", "serv_os_fun",
+    static const char* const daOrdem[] = {"SERV_OS_SERV_ORC",    "SERV_OS_VEND_EXTER",   "SERV_OS_SERVICO_SUB_SERV",
+                                          "SERV_OS_SERVICO",     "SERV_OS_EST_PROD_CPL", "serv_os_fun",
                                           "EST_PROD_REQ_SERV_OS"};
     for (const char* tabela : daOrdem)
         if (!executa(c, QStringLiteral("DELETE FROM %1 WHERE CD_OS = ? AND ANO_OS = ?").arg(QLatin1String(tabela)),
@@ -140,8 +140,7 @@ OrdemServico BuscaOrdemServico(qint32 numero, qint32 ano) {
     return o;
 }
 
-FimEstorno EstornaOrdemServico(QSqlDatabase conexao, qint32 numero, qint32 ano,
-                               const std::function<bool()>& confirma) {
+FimEstorno EstornaOrdemServico(QSqlDatabase conexao, qint32 numero, qint32 ano, const std::function<bool()>& confirma) {
     Falha falha;
     QSqlQuery q;
     for (;;) {

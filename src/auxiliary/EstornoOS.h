@@ -22,11 +22,11 @@ OrdemServico BuscaOrdemServico(qint32 numero, qint32 ano);
 
 enum class FimEstorno {
     Excluida,
-    NaoEncontrada,        // " Ordem de Serviço nao encontrada"
-    Faturamento,          // ST_OS 1 or 2
-    FaturaCompartilhada,  // its billing carries other orders too
-    Desistiu,             // the question was not answered Yes
-    Falha,                // a statement failed and the user cancelled: nothing removed
+    NaoEncontrada,       // " Ordem de Serviço nao encontrada"
+    Faturamento,         // ST_OS 1 or 2
+    FaturaCompartilhada, // its billing carries other orders too
+    Desistiu,            // the question was not answered Yes
+    Falha,               // a statement failed and the user cancelled: nothing removed
 };
 
 inline const QString MsgOSNaoEncontrada = QStringLiteral(" Ordem de Serviço nao encontrada");
@@ -45,7 +45,6 @@ QString InstrucaoStatusComTrava(const QString& tipoBanco);
 // transaction with the order's row locked, so a billing started meanwhile is
 // refused. A failure goes to the error window (Cancel and Repeat) after the
 // rollback; Repeat starts the removal again in a new transaction.
-FimEstorno EstornaOrdemServico(QSqlDatabase conexao, qint32 numero, qint32 ano,
-                               const std::function<bool()>& confirma);
+FimEstorno EstornaOrdemServico(QSqlDatabase conexao, qint32 numero, qint32 ano, const std::function<bool()>& confirma);
 
 } // namespace tarimo

@@ -9,10 +9,10 @@ namespace {
 
 // Windows-1252 characters of 0x80-0x9F; 0 where the code page leaves a hole
 // (those bytes keep their C1 value, as the system's conversion does).
-constexpr char16_t Cp1252Alto[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+constexpr char16_t Cp1252Alto[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                     0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
 
 QString deWindows1252(const QByteArray& bytes) {
     QString r;
@@ -95,9 +95,9 @@ LinhaCliente LeLinhaCliente(int numero, const QStringList& c) {
     l.nome = semApostrofos(c.value(1).trimmed().toUpper()).trimmed();
     const QString numeroCasa = c.value(2).toUpper();
     const QString complemento = c.value(4).trimmed().toUpper();
-    l.endereco = (c.value(3).toUpper().trimmed() + QLatin1Char(' ') +
-                  (numeroCasa + QLatin1Char(' ') + complemento).trimmed())
-                     .left(49);
+    l.endereco =
+        (c.value(3).toUpper().trimmed() + QLatin1Char(' ') + (numeroCasa + QLatin1Char(' ') + complemento).trimmed())
+            .left(49);
     l.bairro = semApostrofos(c.value(5).trimmed().toUpper()).left(49);
     l.cidade = c.value(6).trimmed().toUpper();
     l.cep = semApostrofos(c.value(8).trimmed().toUpper());

@@ -31,9 +31,9 @@ bool LinhaDeCliente(const QString& linha);
 inline constexpr int CamposCliente = 13;
 
 struct LinhaCliente {
-    int numero = 0;  // line number in the file, from 1
-    QString cartao;  // field 0, trimmed
-    QString nome;    // field 1, trimmed, upper-cased, apostrophes removed
+    int numero = 0; // line number in the file, from 1
+    QString cartao; // field 0, trimmed
+    QString nome;   // field 1, trimmed, upper-cased, apostrophes removed
     QString endereco, bairro, cidade, cep, telefone1, telefone2, telefone3;
     QString documentoLido; // field 9 as written
     DocumentoCpfCnpj documento;
@@ -44,11 +44,11 @@ LinhaCliente LeLinhaCliente(int numero, const QStringList& campos);
 
 struct ArquivoClientes {
     bool lido = false;
-    QString falha;         // why the file could not be read or decoded
-    QString codificacao;   // "utf-8" or "windows-1252"
-    int linhas = 0;        // lines in the file
-    int ignoradas = 0;     // lines that are not customer lines
-    QList<int> curtas;     // customer lines with fewer than 13 fields (structural faults)
+    QString falha;       // why the file could not be read or decoded
+    QString codificacao; // "utf-8" or "windows-1252"
+    int linhas = 0;      // lines in the file
+    int ignoradas = 0;   // lines that are not customer lines
+    QList<int> curtas;   // customer lines with fewer than 13 fields (structural faults)
     QList<LinhaCliente> clientes;
 };
 

@@ -14,11 +14,11 @@
 namespace tarimo {
 
 enum class FimImportacao {
-    Confirmada,   // committed
-    Verificada,   // dry run, rolled back as asked
-    Arquivo,      // file unreadable or not decodable: nothing written
-    Estrutura,    // customer lines with fewer than 13 fields: nothing written
-    Banco,        // a statement, the transaction or the commit failed: nothing written
+    Confirmada, // committed
+    Verificada, // dry run, rolled back as asked
+    Arquivo,    // file unreadable or not decodable: nothing written
+    Estrutura,  // customer lines with fewer than 13 fields: nothing written
+    Banco,      // a statement, the transaction or the commit failed: nothing written
 };
 
 struct ExecucaoClientes {

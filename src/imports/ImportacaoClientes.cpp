@@ -293,10 +293,9 @@ ImportacaoClientes::Decisao ImportacaoClientes::decide(const LinhaCliente& l, in
     const auto cidade = cidades_.constFind(l.cidade);
     v.cidade = cidade == cidades_.cend() ? CidadeNaoEncontrada : *cidade;
     if (cidade == cidades_.cend())
-        d.avisos << OcorrenciaCliente{l.numero, QStringLiteral("AVISO"),
-                                      QStringLiteral("Cidade não encontrada: %1 (gravada %2)")
-                                          .arg(l.cidade)
-                                          .arg(CidadeNaoEncontrada)};
+        d.avisos << OcorrenciaCliente{
+            l.numero, QStringLiteral("AVISO"),
+            QStringLiteral("Cidade não encontrada: %1 (gravada %2)").arg(l.cidade).arg(CidadeNaoEncontrada)};
     if (l.documento.vazio() && !l.documentoLido.isEmpty())
         d.avisos << OcorrenciaCliente{l.numero, QStringLiteral("AVISO"),
                                       QStringLiteral("CPF/CNPJ inválido: %1 (não gravado)").arg(l.documentoLido)};
@@ -366,17 +365,17 @@ bool ImportacaoClientes::escreve(const Escrita& e) {
             const ValoresCliente& v = *it;
             if (v.comDocumento != comDocumento)
                 continue;
-            linhas << (comDocumento ? QStringLiteral(
-                                          "(CAST(? AS INTEGER), CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)), "
-                                          "CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), "
-                                          "CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)), "
-                                          "CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)), CAST(? AS DATE), "
-                                          "CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)))")
-                                    : QStringLiteral("(CAST(? AS INTEGER), CAST(? AS VARCHAR(255)), "
-                                                     "CAST(? AS INTEGER), CAST(? AS VARCHAR(255)), "
-                                                     "CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)), "
-                                                     "CAST(? AS VARCHAR(255)), CAST(? AS DATE), "
-                                                     "CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)))"));
+            linhas << (comDocumento
+                           ? QStringLiteral("(CAST(? AS INTEGER), CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)), "
+                                            "CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER), "
+                                            "CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)), "
+                                            "CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)), CAST(? AS DATE), "
+                                            "CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)))")
+                           : QStringLiteral("(CAST(? AS INTEGER), CAST(? AS VARCHAR(255)), "
+                                            "CAST(? AS INTEGER), CAST(? AS VARCHAR(255)), "
+                                            "CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)), "
+                                            "CAST(? AS VARCHAR(255)), CAST(? AS DATE), "
+                                            "CAST(? AS VARCHAR(255)), CAST(? AS VARCHAR(255)))"));
             valores << it.key() << texto(v.nome);
             if (comDocumento)
                 valores << texto(v.documento) << int(v.pessoa) << int(v.tipo);
@@ -385,9 +384,9 @@ bool ImportacaoClientes::escreve(const Escrita& e) {
         }
         if (linhas.isEmpty())
             continue;
-        const QString documento = comDocumento
-                                      ? QStringLiteral("CGC_CPF = V.CGC_CPF, PESSOA = V.PESSOA, CD_TP_CLI = V.CD_TP_CLI, ")
-                                      : QString();
+        const QString documento =
+            comDocumento ? QStringLiteral("CGC_CPF = V.CGC_CPF, PESSOA = V.PESSOA, CD_TP_CLI = V.CD_TP_CLI, ")
+                         : QString();
         const QString colunas = comDocumento ? QStringLiteral("CD_CLI, RZ_CLI, CGC_CPF, PESSOA, CD_TP_CLI, CD_CID, "
                                                               "CEP, TEL1, TEL2, TEL3, DT_CAD, END_CLI, BAIRRO")
                                              : QStringLiteral("CD_CLI, RZ_CLI, CD_CID, CEP, TEL1, TEL2, TEL3, DT_CAD, "

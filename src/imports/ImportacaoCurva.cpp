@@ -32,8 +32,8 @@ QStringList FaixasDoArquivo(const LeitorAccess& arquivo) {
 }
 
 QString DescricaoGrupoParametro(const QString& linha, const QString& curva, const QString& faixa) {
-    QString d = linha + QStringLiteral(" - ") + curva.trimmed() + QStringLiteral(" - ") + QStringLiteral(" VENDAS ") +
-                faixa;
+    QString d =
+        linha + QStringLiteral(" - ") + curva.trimmed() + QStringLiteral(" - ") + QStringLiteral(" VENDAS ") + faixa;
     if (faixa == QLatin1String("POLO ESP"))
         d += QLatin1Char('.');
     return d;
@@ -89,9 +89,8 @@ bool ImportacaoCurva::importa(const LeitorAccess& arquivo, const QString& faixaD
         return false;
     }
     Falha f;
-    auto lidas = arquivo.le(tabela, {QStringLiteral("LINHA"), QStringLiteral("CURVA"), QStringLiteral("EMAX"),
-                                     QStringLiteral("ESEG")},
-                            &f);
+    auto lidas = arquivo.le(
+        tabela, {QStringLiteral("LINHA"), QStringLiteral("CURVA"), QStringLiteral("EMAX"), QStringLiteral("ESEG")}, &f);
     if (!lidas) {
         falha_ = f;
         return false;

@@ -25,7 +25,7 @@ struct OcorrenciaCurva {
 struct ResultadoCurva {
     int lidas = 0;
     int atualizadas = 0;
-    int recusadas = 0; // line or group unknown, or a value missing
+    int recusadas = 0;             // line or group unknown, or a value missing
     QList<OcorrenciaCurva> linhas; // every row, in the order used
 };
 

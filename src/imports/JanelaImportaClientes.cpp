@@ -111,7 +111,8 @@ void JanelaImportaClientes::Importar() {
     for (;;) {
         lblInfo_->setText(QStringLiteral("Buscando arquivo..."));
         CedeInterface();
-        const ArquivoClientes arquivo = LeArquivoClientes(txtCaminho_->text().trimmed(), CodificacaoArquivo::Automatica);
+        const ArquivoClientes arquivo =
+            LeArquivoClientes(txtCaminho_->text().trimmed(), CodificacaoArquivo::Automatica);
         progresso_->setRange(0, int(arquivo.clientes.size()) + 1);
         progresso_->setValue(0);
         x = ImportaArquivoClientes(conexaoCentral(), arquivo, false, [this](int feitas) {
@@ -125,9 +126,8 @@ void JanelaImportaClientes::Importar() {
     progresso_->setValue(0);
     if (x.gravou()) {
         lblTotReg_->setText(QStringLiteral("%1 Registros no arquivo.").arg(x.arquivo.linhas));
-        lblLog_->setText(QStringLiteral("%1 Alterados, %2 novos e 0 Gerados Log")
-                             .arg(x.resultado.alterados)
-                             .arg(x.resultado.novos));
+        lblLog_->setText(
+            QStringLiteral("%1 Alterados, %2 novos e 0 Gerados Log").arg(x.resultado.alterados).arg(x.resultado.novos));
         lblInfo_->setText(QStringLiteral("Importação realizada com sucesso."));
     } else {
         lblInfo_->setText(QStringLiteral("Importação abortada."));

@@ -18,8 +18,8 @@
 
 namespace tarimo {
 
-JanelaImportaCurva::JanelaImportaCurva(QWidget* pai) : QWidget(pai, Qt::Window | Qt::WindowMinimizeButtonHint |
-                                                                        Qt::WindowCloseButtonHint) {
+JanelaImportaCurva::JanelaImportaCurva(QWidget* pai)
+    : QWidget(pai, Qt::Window | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint) {
     setObjectName(QStringLiteral("formImportaCurva"));
     setWindowTitle(QStringLiteral("Importar"));
     auto* g = new QGridLayout(this);
@@ -73,9 +73,9 @@ void JanelaImportaCurva::caminhoMudou() {
 }
 
 void JanelaImportaCurva::Pesquisa() {
-    const QString escolhido = dialogos().escolheArquivo(QStringLiteral("Selecione o arquivo de dados"),
-                                                        QCoreApplication::applicationDirPath(),
-                                                        QStringLiteral("Banco de Dados (*.mdb)"));
+    const QString escolhido =
+        dialogos().escolheArquivo(QStringLiteral("Selecione o arquivo de dados"),
+                                  QCoreApplication::applicationDirPath(), QStringLiteral("Banco de Dados (*.mdb)"));
     if (!escolhido.isEmpty())
         txtOrigem_->setText(escolhido);
 }

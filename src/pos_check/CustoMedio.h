@@ -10,7 +10,14 @@
 
 namespace tarimo {
 
-enum class ValidacaoCustoMedio { Ok, SemFilial, DataInicialInvalida, DataInicialAntiga, DataFinalInvalida, InicialMaior };
+enum class ValidacaoCustoMedio {
+    Ok,
+    SemFilial,
+    DataInicialInvalida,
+    DataInicialAntiga,
+    DataFinalInvalida,
+    InicialMaior
+};
 
 // "Nenhuma filial selecionada."... in the order the window checks them.
 ValidacaoCustoMedio ValidaCustoMedio(const QList<qint32>& filiais, const QDate& inicio, const QDate& fim);
@@ -20,10 +27,10 @@ struct LinhaCustoMedio {
     qint32 filial = 0; // kept in a hidden column: the detail lists this branch's invoices
     qint32 produto = 0;
     QString descricao;
-    Dinheiro medio;         // VLR_MEDIO: average over the items, per invoice unit, 2 decimals
-    QString embalagem;      // "01 x 0012"
-    QString unidades;       // units per purchase package, as read
-    Dinheiro porUnidade;    // medio / units per package, rounded to the cent
+    Dinheiro medio;      // VLR_MEDIO: average over the items, per invoice unit, 2 decimals
+    QString embalagem;   // "01 x 0012"
+    QString unidades;    // units per purchase package, as read
+    Dinheiro porUnidade; // medio / units per package, rounded to the cent
 };
 
 // One statement: averages and packaging together. Items with QTDE_PROD 0

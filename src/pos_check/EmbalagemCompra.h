@@ -7,8 +7,8 @@
 namespace tarimo {
 
 struct EmbalagemCompra {
-    QString texto;          // packages (two digits) + " x " + units (four digits); empty when none
-    QString unidades;       // units per package as read ("12", "12.000", "1.5"); empty when none
+    QString texto;    // packages (two digits) + " x " + units (four digits); empty when none
+    QString unidades; // units per package as read ("12", "12.000", "1.5"); empty when none
 };
 
 // `preset`: "packages|units" given by the caller (no database access when no

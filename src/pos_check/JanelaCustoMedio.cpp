@@ -195,8 +195,8 @@ void JanelaCustoMedio::Detalha(int linha) {
     const qint32 filial = resultado_->texto(linha, ColunaFilial).toInt();
     if (!DetalheCustoMedio(filial, produto, leData(mskIni_), leData(mskFim_), notas) || notas.isEmpty())
         return;
-    tituloPainel_->setText(QStringLiteral("Detalhamento produto.: %1 - %2")
-                               .arg(resultado_->texto(linha, 0), resultado_->texto(linha, 1)));
+    tituloPainel_->setText(
+        QStringLiteral("Detalhamento produto.: %1 - %2").arg(resultado_->texto(linha, 0), resultado_->texto(linha, 1)));
     for (const NotaCustoMedio& n : notas)
         detalhe_->adicionaLinha({QStringLiteral("%1").arg(n.fornecedor, 6, 10, QLatin1Char('0')), n.razao,
                                  QStringLiteral("%1").arg(n.nota, 6, 10, QLatin1Char('0')),

@@ -15,9 +15,9 @@ using namespace tarimo::teste;
 
 namespace {
 
-const QStringList TabelasDaOrdem = {"serv_os_serv_orc",     "serv_os_vend_exter", "serv_os_servico_sub_serv",
-                                    "serv_os_servico",      "serv_os_est_prod_cpl", "serv_os_fun",
-                                    "est_prod_req_serv_os", "serv_os"};
+const QStringList TabelasDaOrdem = {
+    "serv_os_serv_orc",     "serv_os_vend_exter", "serv_os_servico_sub_serv", "serv_os_servico",
+    "serv_os_est_prod_cpl", "serv_os_fun",        "est_prod_req_serv_os",     "serv_os"};
 const QStringList TabelasDaFatura = {"serv_fat_est_nf_sai", "serv_fat_rc_deb", "serv_fat_req", "serv_fat_os",
                                      "serv_fat"};
 
@@ -43,16 +43,16 @@ protected:
     void TearDown() override { conexaoCentral().close(); }
 
     void ordem(int os, int ano, int st) {
-        central.executa(QStringLiteral(
-                            "insert into serv_os values (%1, %2, 1, 9, %3, 100.10, 23.45);"
-                            "insert into serv_os_serv_orc values (%1, %2, 1); insert into serv_os_vend_exter values "
-                            "(%1, %2, 1); insert into serv_os_servico values (%1, %2, 1);"
-                            "insert into serv_os_servico_sub_serv values (%1, %2, 1, 1); insert into "
-                            "serv_os_est_prod_cpl values (%1, %2, 1); insert into serv_os_fun values (%1, %2, 1);"
-                            "insert into est_prod_req_serv_os values (%1, %2, 1);")
-                            .arg(os)
-                            .arg(ano)
-                            .arg(st));
+        central.executa(
+            QStringLiteral("insert into serv_os values (%1, %2, 1, 9, %3, 100.10, 23.45);"
+                           "insert into serv_os_serv_orc values (%1, %2, 1); insert into serv_os_vend_exter values "
+                           "(%1, %2, 1); insert into serv_os_servico values (%1, %2, 1);"
+                           "insert into serv_os_servico_sub_serv values (%1, %2, 1, 1); insert into "
+                           "serv_os_est_prod_cpl values (%1, %2, 1); insert into serv_os_fun values (%1, %2, 1);"
+                           "insert into est_prod_req_serv_os values (%1, %2, 1);")
+                .arg(os)
+                .arg(ano)
+                .arg(st));
     }
     void fatura(int fat, const QList<std::pair<int, int>>& ordens) {
         QString sql = QStringLiteral("insert into serv_fat values (%1, '2026-01-10');"

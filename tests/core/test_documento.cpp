@@ -17,8 +17,8 @@ TEST(Documento, LeDocumentoCpfCnpj) {
     const Caso casos[] = {
         {"529.982.247-25", "52998224725", 0, 1},
         {" 123 456 789 09 ", "12345678909", 0, 1},
-        {"529.982.247-26", "", 0, 0},    // wrong check digit
-        {"111.111.111-11", "", 0, 0},    // one digit repeated passes the check digits
+        {"529.982.247-26", "", 0, 0}, // wrong check digit
+        {"111.111.111-11", "", 0, 0}, // one digit repeated passes the check digits
         {"00000000000", "", 0, 0},
         {"11.222.333/0001-81", "11222333000181", 1, 2},
         {"11222333000181", "11222333000181", 1, 2},

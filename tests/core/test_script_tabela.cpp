@@ -54,7 +54,8 @@ TEST(ScriptTabela, TiposOdbcDoSqlServer) {
 
 TEST(ScriptTabela, TextoNomesEFalhas) {
     const ScriptTabela s = MontaScriptTabela(
-        "EST_PROD", {{"CD_EMP", SQL_SMALLINT, 5, 0}, {"Order", SQL_INTEGER, 10, 0}, {"DT_ALT", SQL_TYPE_TIMESTAMP, 0, 0}});
+        "EST_PROD",
+        {{"CD_EMP", SQL_SMALLINT, 5, 0}, {"Order", SQL_INTEGER, 10, 0}, {"DT_ALT", SQL_TYPE_TIMESTAMP, 0, 0}});
     ASSERT_TRUE(s.ok);
     EXPECT_EQ(s.texto, QStringLiteral("CREATE TABLE est_prod(cd_emp numeric(5,0) DEFAULT 0,\"order\" numeric(10,0) "
                                       "DEFAULT 0,dt_alt timestamp);"));

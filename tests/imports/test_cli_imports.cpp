@@ -87,8 +87,9 @@ TEST_F(ImportsCli, ClientesVerificarGravarERecusas) {
               QStringLiteral("4:ANA,5:JOSÉ"));
 
     // a name too long for its column refuses its line: exit 1, the rest written
-    const QString longo = arquivo("longo.csv", QByteArray("12;") + QByteArray(70, 'N') +
-                                                   ";1;RUA;;B;SAO PAULO;SP;0;;1;;\n13;MARIA;1;RUA;;B;SAO PAULO;SP;0;;1;;\n");
+    const QString longo =
+        arquivo("longo.csv", QByteArray("12;") + QByteArray(70, 'N') +
+                                 ";1;RUA;;B;SAO PAULO;SP;0;;1;;\n13;MARIA;1;RUA;;B;SAO PAULO;SP;0;;1;;\n");
     e = roda("tarimo-importa-clientes", {longo, "--codificacao", "utf-8"});
     EXPECT_EQ(e.codigo, 1);
     EXPECT_TRUE(e.saida.contains(QStringLiteral("1;RECUSADA;Campo Pessoa com 70 caracteres (máximo 60)\n")))
@@ -98,8 +99,7 @@ TEST_F(ImportsCli, ClientesVerificarGravarERecusas) {
 }
 
 TEST_F(ImportsCli, ClientesNadaGravadoSaiCom2) {
-    const QString curto =
-        arquivo("curto.csv", "1;A;1;R;;B;C;SP;0;;1;;\n2;B;1;R;;B;C\n3;C;1;R;;B;C;SP\n");
+    const QString curto = arquivo("curto.csv", "1;A;1;R;;B;C;SP;0;;1;;\n2;B;1;R;;B;C\n3;C;1;R;;B;C;SP\n");
     Execucao e = roda("tarimo-importa-clientes", {curto});
     EXPECT_EQ(e.codigo, 2);
     EXPECT_TRUE(e.erro.contains(QStringLiteral("Linha 2 com menos de 13 campos.")));

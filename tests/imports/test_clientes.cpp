@@ -72,9 +72,10 @@ TEST_F(ClientesBanco, OitoLinhasTresConhecidasCabecalhoCidadeDocumentos) {
     EXPECT_EQ(x.resultado.recusados, 0);
     EXPECT_EQ(x.arquivo.linhas, 9);
     EXPECT_EQ(x.arquivo.ignoradas, 1);
-    EXPECT_EQ(v("select rz_cli || '|' || nm_fant || '|' || cd_cid || '|' || end_cli || '|' || bairro || '|' || cep "
-                "|| '|' || tel || '|' || telefone1 from rc_cli where cd_cli = 10"),
-              QStringLiteral("ANA SOUZA|ANA SOUZA|3550308|RUA A 100 APTO 1|CENTRO|01000-000|11 5555-0000|11 5555-0000"));
+    EXPECT_EQ(
+        v("select rz_cli || '|' || nm_fant || '|' || cd_cid || '|' || end_cli || '|' || bairro || '|' || cep "
+          "|| '|' || tel || '|' || telefone1 from rc_cli where cd_cli = 10"),
+        QStringLiteral("ANA SOUZA|ANA SOUZA|3550308|RUA A 100 APTO 1|CENTRO|01000-000|11 5555-0000|11 5555-0000"));
     // cards: each customer keeps only the line's card
     EXPECT_EQ(v("select string_agg(nr_cartao, ',' order by nr_cartao) from rc_cli_fideli_cartao where cd_cli = 11"),
               QStringLiteral("9002"));
@@ -109,15 +110,15 @@ TEST_F(ClientesBanco, OitoLinhasTresConhecidasCabecalhoCidadeDocumentos) {
 }
 
 TEST_F(ClientesBanco, NomeComApostrofoEDocumentoVazioNaAtualizacao) {
-    central.executa(QStringLiteral(
-        "insert into rc_cli (cd_emp, cd_cli, rz_cli, cgc_cpf, pessoa, cd_tp_cli) values"
-        " (1, 5, 'MARIA DAVILA', '11222333000181', 1, 2), (1, 7, 'MARIA DAVILA', null, 0, 0),"
-        " (1, 6, 'JOSE', '12345678909', 0, 1);"));
+    central.executa(
+        QStringLiteral("insert into rc_cli (cd_emp, cd_cli, rz_cli, cgc_cpf, pessoa, cd_tp_cli) values"
+                       " (1, 5, 'MARIA DAVILA', '11222333000181', 1, 2), (1, 7, 'MARIA DAVILA', null, 0, 0),"
+                       " (1, 6, 'JOSE', '12345678909', 0, 1);"));
     QByteArray f;
-    f += linha("31", "Maria D'Avila", "");        // name as stored, lowest code of the equal names
-    f += linha("32", "José", "");                // no match: new
-    f += linha("33", "JOSE", "123.456.789-09");  // document, name kept from the line
-    f += linha("34", "JOSE", "");                // by name now; empty document keeps the stored one
+    f += linha("31", "Maria D'Avila", "");      // name as stored, lowest code of the equal names
+    f += linha("32", "José", "");               // no match: new
+    f += linha("33", "JOSE", "123.456.789-09"); // document, name kept from the line
+    f += linha("34", "JOSE", "");               // by name now; empty document keeps the stored one
     const ExecucaoClientes x = importa(f);
     ASSERT_EQ(x.fim, FimImportacao::Confirmada);
     EXPECT_EQ(x.resultado.alterados, 3);
@@ -145,7 +146,7 @@ TEST_F(ClientesBanco, LinhaQueFalhaNaoDeixaNadaEAsOutrasFicam) {
     f += linha("1", "PRIMEIRO", "");
     f += linha("666", "SEGUNDO", "529.982.247-25");
     f += linha("3", "TERCEIRO", "");
-    f += linha("4", "SEGUNDO", ""); // would have found the refused line's customer
+    f += linha("4", "SEGUNDO", "");                     // would have found the refused line's customer
     f += linha("5", QString(61, QLatin1Char('X')), ""); // too long for RZ_CLI
     const ExecucaoClientes x = importa(f, false, 3);
     ASSERT_EQ(x.fim, FimImportacao::Confirmada);
@@ -187,7 +188,8 @@ TEST_F(ClientesBanco, DuasCodificacoes) {
     const QByteArray utf8 = QByteArray("\xEF\xBB\xBF") + linha("1", nome, "", QStringLiteral("São José"));
     QByteArray cp1252 = linha("2", QStringLiteral("JOAO @ZE@ DAVILA"), "", QStringLiteral("SAO JOSE"));
     // the same text in Windows-1252: Ã 0xC3, “ 0x93, ” 0x94, É 0xC9, Á 0xC1, ã 0xE3, é 0xE9
-    cp1252 = QByteArray("2;JO\xC3O \x93Z\xC9\x94 D'\xC1VILA;100;RUA A;APTO 1;CENTRO;S\xE3o Jos\xE9;SP;01000-000;;1;;\n");
+    cp1252 =
+        QByteArray("2;JO\xC3O \x93Z\xC9\x94 D'\xC1VILA;100;RUA A;APTO 1;CENTRO;S\xE3o Jos\xE9;SP;01000-000;;1;;\n");
     const ExecucaoClientes a = importa(utf8);
     ASSERT_EQ(a.fim, FimImportacao::Confirmada);
     EXPECT_EQ(a.arquivo.codificacao, QStringLiteral("utf-8"));
@@ -252,9 +254,9 @@ void referencia(QSqlDatabase c, const QList<LinhaCliente>& linhas) {
                                   "cd_tp_cli, cd_cid, cd_cid_cob, cep, tel, telefone1, telefone2, telefone3, "
                                   "end_cli, bairro, dt_cad, insc_muni, insc_est, cd_usu) values (1, 1, ?, ?, ?, ?, "
                                   "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, current_date, 'ISENTO', 'ISENTO', 1)"),
-                   {codigo, t(l.nome), t(l.nome), t(l.documento.numero), int(l.documento.pessoa),
-                    int(l.documento.tipo), cidade, cidade, t(l.cep), t(l.telefone1), t(l.telefone1), t(l.telefone2),
-                    t(l.telefone3), t(l.endereco), t(l.bairro)});
+                   {codigo, t(l.nome), t(l.nome), t(l.documento.numero), int(l.documento.pessoa), int(l.documento.tipo),
+                    cidade, cidade, t(l.cep), t(l.telefone1), t(l.telefone1), t(l.telefone2), t(l.telefone3),
+                    t(l.endereco), t(l.bairro)});
             }
             if (!l.cartao.isEmpty()) {
                 um(QStringLiteral("delete from rc_cli_fideli_cartao where cd_emp = 1 and cd_cli = ?"), {codigo});
@@ -290,8 +292,15 @@ TEST_F(ClientesBanco, LotesIguaisAReferenciaLinhaALinha) {
     // Repeats of documents, cards and names across and inside batches, valid
     // and invalid documents, empty cards, cities known and unknown, and a card
     // the server refuses.
-    const QStringList documentos = {"", "123.456.789-09", "987.654.321-00", "111.444.777-35", "390.533.447-05",
-                                    "246.813.579-28", "11.222.333/0001-81", "12.ABC.345/01DE-35", "529.982.247-26"};
+    const QStringList documentos = {"",
+                                    "123.456.789-09",
+                                    "987.654.321-00",
+                                    "111.444.777-35",
+                                    "390.533.447-05",
+                                    "246.813.579-28",
+                                    "11.222.333/0001-81",
+                                    "12.ABC.345/01DE-35",
+                                    "529.982.247-26"};
     QRandomGenerator g(20261215);
     QByteArray f = Cabecalho;
     for (int i = 0; i < 240; ++i) {

@@ -79,13 +79,12 @@ TEST_F(CurvaBanco, TresFaixasSemTocarNosParecidos) {
     for (const OcorrenciaCurva& o : r.linhas)
         if (o.situacao != QLatin1String("ATUALIZADO"))
             recusas << o.faixa + '|' + o.linha + '|' + o.situacao;
-    EXPECT_EQ(recusas, (QStringList{"10|GENERICOS|LINHA NAO ENCONTRADA", "10|GENERICOS|LINHA NAO ENCONTRADA",
-                                    "10|HIGIENE PESSOAL|GRUPO NAO ENCONTRADO",
-                                    "20|HIGIENE PESSOAL|GRUPO NAO ENCONTRADO",
-                                    "POLO ESP|DESCONTO 10%|GRUPO NAO ENCONTRADO",
-                                    "POLO ESP|GENERICOS|LINHA NAO ENCONTRADA",
-                                    "POLO ESP|HIGIENE PESSOAL|GRUPO NAO ENCONTRADO",
-                                    "POLO ESP|LINHA_ESPECIAL|GRUPO NAO ENCONTRADO"}));
+    EXPECT_EQ(
+        recusas,
+        (QStringList{"10|GENERICOS|LINHA NAO ENCONTRADA", "10|GENERICOS|LINHA NAO ENCONTRADA",
+                     "10|HIGIENE PESSOAL|GRUPO NAO ENCONTRADO", "20|HIGIENE PESSOAL|GRUPO NAO ENCONTRADO",
+                     "POLO ESP|DESCONTO 10%|GRUPO NAO ENCONTRADO", "POLO ESP|GENERICOS|LINHA NAO ENCONTRADA",
+                     "POLO ESP|HIGIENE PESSOAL|GRUPO NAO ENCONTRADO", "POLO ESP|LINHA_ESPECIAL|GRUPO NAO ENCONTRADO"}));
 }
 
 TEST_F(CurvaBanco, FaixaForaDoArquivoNaoComeca) {

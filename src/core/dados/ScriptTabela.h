@@ -32,8 +32,8 @@ bool NomeTabelaValido(const QString& nome);
 
 struct ScriptTabela {
     bool ok = false;
-    QString falha;  // why nothing can be written (names the table or the column and type)
-    QString texto;  // "CREATE TABLE t(c1 tipo,...);"
+    QString falha; // why nothing can be written (names the table or the column and type)
+    QString texto; // "CREATE TABLE t(c1 tipo,...);"
 };
 
 // Reads the table's columns from the catalogue and builds the script.

@@ -30,8 +30,7 @@ DocumentoCpfCnpj LeDocumentoCpfCnpj(const QString& texto) {
         if (ValidaCpfCnpj(limpo.left(9) + QLatin1Char('-') + limpo.right(2), true))
             d = {limpo, 0, 1};
     } else if (limpo.size() == 14 && digito(limpo.at(12)) && digito(limpo.at(13))) {
-        if (ValidaCpfCnpj(limpo.left(8) + QLatin1Char('/') + limpo.mid(8, 4) + QLatin1Char('-') + limpo.right(2),
-                          true))
+        if (ValidaCpfCnpj(limpo.left(8) + QLatin1Char('/') + limpo.mid(8, 4) + QLatin1Char('-') + limpo.right(2), true))
             d = {limpo, 1, 2};
     }
     return d;

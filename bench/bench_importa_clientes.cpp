@@ -1,0 +1,152 @@
+// The customer-file import at scale, on the throwaway cluster
+// (scripts/pg-temporario -- build/bench/bench_importa_clientes):
+//   piso        COPY FROM of the same customer and card rows (psql \copy)
+//   primeira    the import of a generated file into an empty customer master
+//   repeticao   the same file again (every line an update)
+// Each is printed as a ratio to the floor measured in the same run. Lines:
+// TARIMO_BENCH_LINHAS (default 100000). Target: primeira <= 3 x piso (exit 1
+// when exceeded).
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSqlError>
+#include <QTemporaryDir>
+#include <cstdio>
+
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "imports/ExecucaoClientes.h"
+
+using namespace tarimo;
+
+namespace {
+
+[[noreturn]] void aborta(const QString& texto) {
+    std::fprintf(stderr, "bench_importa_clientes: %s\n", texto.toUtf8().constData());
+    std::exit(2);
+}
+
+void psql(const QString& banco, const QStringList& argumentos) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("psql"), QStringList{"-X", "-q", "-v", "ON_ERROR_STOP=1", "-d", banco} + argumentos);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        aborta(QStringLiteral("psql falhou em ") + banco + QStringLiteral(": ") + argumentos.join(' '));
+}
+
+QString cpf(int n) {
+    QList<int> d;
+    const QString base = QStringLiteral("%1").arg(100000000 + n, 9, 10, QLatin1Char('0')).right(9);
+    for (const QChar c : base)
+        d << c.digitValue();
+    auto dv = [](const QList<int>& b, int peso) {
+        int s = 0;
+        for (int x : b)
+            s += x * peso--;
+        const int r = s % 11;
+        return r < 2 ? 0 : 11 - r;
+    };
+    d << dv(d, 10);
+    d << dv(d, 11);
+    QString r;
+    for (int x : d)
+        r += QString::number(x);
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const int linhas = qEnvironmentVariableIntValue("TARIMO_BENCH_LINHAS") > 0
+                           ? qEnvironmentVariableIntValue("TARIMO_BENCH_LINHAS")
+                           : 100000;
+    const QString host = qEnvironmentVariable("TARIMO_PG_HOST"), porta = qEnvironmentVariable("TARIMO_PG_PORT"),
+                  usuario = qEnvironmentVariable("TARIMO_PG_USER"), senha = qEnvironmentVariable("TARIMO_PG_PASSWORD");
+    if (porta.isEmpty())
+        aborta(QStringLiteral("rode por scripts/pg-temporario"));
+    const QString banco = QStringLiteral("bench_clientes_%1").arg(QCoreApplication::applicationPid());
+    psql(QStringLiteral("postgres"),
+         {"-c", QStringLiteral("CREATE DATABASE %1 TEMPLATE tarimo_modelo_central").arg(banco)});
+    psql(banco, {"-c", "insert into glb_cid (cd_cid, ds_cid) values (3550308, 'SAO PAULO')"});
+
+    // The file and, for the floor, the same rows as COPY input.
+    QTemporaryDir pasta;
+    QByteArray arquivo, copiaClientes, copiaCartoes;
+    const QString hoje = QDate::currentDate().toString(Qt::ISODate);
+    for (int i = 1; i <= linhas; ++i) {
+        const QString doc = cpf(i);
+        arquivo +=
+            QStringLiteral("%1;Cliente %1;%2;RUA DAS FLORES;APTO %3;CENTRO;SAO PAULO;SP;01000-000;%4;11 5555-%5;;\n")
+                .arg(i)
+                .arg(i % 999)
+                .arg(i % 50)
+                .arg(doc)
+                .arg(i % 10000, 4, 10, QLatin1Char('0'))
+                .toUtf8();
+        copiaClientes += QStringLiteral("1\t1\t%1\tCLIENTE %1\tCLIENTE %1\t%2\t0\tISENTO\t3550308\t01000-000\t11 "
+                                        "5555-%3\t%4\t3550308\t1\tISENTO\tRUA DAS FLORES %5 APTO %6\tCENTRO\t11 "
+                                        "5555-%3\n")
+                             .arg(i)
+                             .arg(doc)
+                             .arg(i % 10000, 4, 10, QLatin1Char('0'))
+                             .arg(hoje)
+                             .arg(i % 999)
+                             .arg(i % 50)
+                             .toUtf8();
+        copiaCartoes += QStringLiteral("1\t%1\t1\t%2\t%1\n").arg(i).arg(hoje).toUtf8();
+    }
+    auto grava = [&](const QString& nome, const QByteArray& b) {
+        QFile f(pasta.filePath(nome));
+        if (!f.open(QIODevice::WriteOnly) || f.write(b) != b.size())
+            aborta(QStringLiteral("não gravou ") + nome);
+        return f.fileName();
+    };
+    const QString fc = grava("clientes.tsv", copiaClientes), fk = grava("cartoes.tsv", copiaCartoes);
+    const QString fa = grava("clientes.csv", arquivo);
+
+    QElapsedTimer t;
+    t.start();
+    psql(banco,
+         {"-c",
+          QStringLiteral("\\copy rc_cli (cd_emp, cd_filial, cd_cli, rz_cli, nm_fant, cgc_cpf, pessoa, "
+                         "insc_muni, cd_cid, cep, tel, dt_cad, cd_cid_cob, cd_tp_cli, insc_est, end_cli, "
+                         "bairro, telefone1) from '%1'")
+              .arg(fc),
+          "-c",
+          QStringLiteral("\\copy rc_cli_fideli_cartao (cd_emp, cd_cli, cd_usu, dt_cad, nr_cartao) from '%1'").arg(fk)});
+    const double piso = double(t.nsecsElapsed()) / 1e9;
+    psql(banco, {"-c", "truncate rc_cli, rc_cli_fideli_cartao"});
+
+    estado().tipoBanco = QStringLiteral("POSTGRESQL");
+    estado().cdEmp = 1;
+    QSqlDatabase central = conexaoCentral();
+    central.setDatabaseName(QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={%5}")
+                                .arg(host, porta, banco, usuario, QString(senha).replace('}', "}}")));
+    if (!central.open())
+        aborta(central.lastError().text());
+    const int lote =
+        qEnvironmentVariableIntValue("TARIMO_BENCH_LOTE") > 0 ? qEnvironmentVariableIntValue("TARIMO_BENCH_LOTE") : 100;
+    auto roda = [&](const char* nome) {
+        QElapsedTimer r;
+        r.start();
+        const ExecucaoClientes x =
+            ImportaArquivoClientes(central, LeArquivoClientes(fa, CodificacaoArquivo::Automatica), false, {}, lote);
+        const double s = double(r.nsecsElapsed()) / 1e9;
+        if (!x.gravou() || x.resultado.recusados != 0)
+            aborta(QStringLiteral("%1: importação falhou: %2").arg(QLatin1String(nome), x.falha.texto));
+        std::printf("%-10s %8.3f s  %5.2f x piso  (novos %d, alterados %d)\n", nome, s, s / piso, x.resultado.novos,
+                    x.resultado.alterados);
+        return s;
+    };
+    std::printf("linhas     %d\npiso       %8.3f s  (COPY FROM de clientes e cartões)\n", linhas, piso);
+    const double primeira = roda("primeira");
+    roda("repeticao");
+    central.close();
+    QSqlDatabase::removeDatabase(NomeConexaoCentral);
+    psql(QStringLiteral("postgres"), {"-c", QStringLiteral("DROP DATABASE %1").arg(banco)});
+    return primeira <= 3 * piso ? 0 : 1;
+}
