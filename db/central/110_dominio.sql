@@ -292,4 +292,4 @@ CREATE TABLE IF NOT EXISTS est_nf_sai_nfe (
     cd_nf      integer  NOT NULL,
     PRIMARY KEY (cd_emp, cd_filial, cd_nf)
 );
-ALTER TABLE est_nf_sai_nfe ADD COLUMN IF NOT EXISTS nr_autorizador bigint;
+ALTER TABLE est_nf_sai_nfe ADD COLUMN IF NOT EXISTS nr_autorizador varchar(60);

@@ -165,7 +165,7 @@ QString ConsultasDominio::notas() const {
                "N.CD_PROD, N.QT_IT, N.VLR_IT, N.VLR_TOT_IT, N.VLR_DESC_IT, N.PERC_IPI, N.CD_TRIB_FC, "
                "N.VLR_BASE_ICMS_IT, N.VLR_BASE_SUBS, N.VLR_ICMS_IT, ") +
            MunicipioDaCidade.arg(QStringLiteral("N.CD_CID")) +
-           QStringLiteral(" AS COD_MUNICIPIO_SINTEGRA, COALESCE(E.NR_AUTORIZADOR, 0) AS NR_AUTORIZADOR "
+           QStringLiteral(" AS COD_MUNICIPIO_SINTEGRA, COALESCE(E.NR_AUTORIZADOR, '0') AS NR_AUTORIZADOR "
                           "FROM V_EST_NF_SAI N "
                           "LEFT JOIN EST_NF_SAI_NFE E ON E.CD_FILIAL = N.CD_FILIAL AND E.CD_NF = N.CD_NF "
                           "WHERE N.CD_EMP = ? AND N.CD_FILIAL = ? AND ") +

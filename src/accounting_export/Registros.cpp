@@ -310,8 +310,10 @@ QStringList Registro2000(const LinhaFonte& f, qint32 acumulador) {
     c[39] = QStringLiteral("1");
     c[42] = TextoObrigatorio(f, QStringLiteral("INSC_EST"));
     c[43] = TextoObrigatorio(f, QStringLiteral("INSC_MUNI"));
-    const std::optional<Decimal> autorizador = NumeroDe(f.valor(QStringLiteral("NR_AUTORIZADOR")));
-    c[44] = autorizador && !autorizador->zero() ? Numero(*autorizador) : QString();
+    // The access key is text (44 characters, letters for an alphanumeric
+    // emitter); "0" is how the read marks an invoice without one.
+    const QString autorizador = f.valor(QStringLiteral("NR_AUTORIZADOR")).toString().trimmed();
+    c[44] = autorizador == QLatin1String("0") ? QString() : autorizador;
     c[51] = QStringLiteral("0");
     c[52] = QStringLiteral("0");
     c[56] = QStringLiteral(" ");

@@ -105,9 +105,6 @@ TEST_F(IntegraChaves, EntradaGravaAChaveUnicaUmaVezSo) {
 }
 
 TEST_F(IntegraChaves, SaidaPorNumeroESerie) {
-    // the accounting export creates the outgoing record with a numeric key
-    // column; with the key column as text, keys are tied by number and series
-    central.executa(QStringLiteral("alter table est_nf_sai_nfe alter column nr_autorizador type varchar(60)"));
     QString erro;
     ASSERT_TRUE(chama(QStringLiteral("P_INTEGRA_NF_SAI_CHAVE_NFE"), 2, QStringLiteral("2026-11-10"), &erro))
         << erro.toStdString();
@@ -118,9 +115,10 @@ TEST_F(IntegraChaves, SaidaPorNumeroESerie) {
     EXPECT_EQ(central.valor(QStringLiteral("select count(*) from est_nf_ent_nfe")), QStringLiteral("2"));
 }
 
-TEST_F(IntegraChaves, ChaveQueNaoCabeNaColunaNaoDeixaNadaPelaMetade) {
-    // the numeric key column cannot hold a key: the call fails as a whole,
-    // without a batch or a log row left behind
+TEST_F(IntegraChaves, LogQueFalhaNaoDeixaNadaPelaMetade) {
+    // the log row is the last write of an occurrence: when it fails, the call
+    // fails as a whole, without a record or a batch left behind
+    central.executa(QStringLiteral("alter table est_nf_alt_chave add constraint recusa_log check (cd_nf < 0)"));
     QString erro;
     EXPECT_FALSE(chama(QStringLiteral("P_INTEGRA_NF_SAI_CHAVE_NFE"), 2, QStringLiteral("2026-11-10"), &erro));
     EXPECT_FALSE(erro.isEmpty());
