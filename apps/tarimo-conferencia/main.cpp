@@ -83,9 +83,11 @@ const QString Uso = QStringLiteral(
     "Uso:\n"
     "  tarimo-conferencia --filial N --caixa N --data DD/MM/AAAA [--cupom-ini N] [--cupom-fim N]\n"
     "                     [--aba fiscal|nao-fiscal|recebimentos|receitas] [--formato csv|texto]\n"
-    "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--formato csv|texto]\n"
+    "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--aba ABA[,ABA]...]\n"
+    "                     [--paralelo N] [--formato csv|texto]\n"
     "  tarimo-conferencia --help\n"
     "\n"
+    "--paralelo: lojas conferidas ao mesmo tempo (padrão 8; 1 confere uma de cada vez).\n"
     "A configuração é o VELA2.ini da pasta $TARIMO_WINDIR (ou ~/.config/tarimo).\n"
     "Saída: 0 sem diferenças, 1 com diferenças, 2 nada feito (argumentos, configuração, conexão).");
 
@@ -96,6 +98,7 @@ struct Argumentos {
     QStringList abas; // --aba, repeated or separated by commas
     QString aba = QStringLiteral("fiscal");
     QString formato = QStringLiteral("texto");
+    QString paralelo;
     bool ajuda = false;
 };
 
@@ -117,7 +120,7 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             continue;
         }
         static const QStringList comValor = {"--filial", "--caixa",   "--data", "--cupom-ini", "--cupom-fim",
-                                             "--aba",    "--formato", "--de",   "--ate"};
+                                             "--aba",    "--formato", "--de",   "--ate", "--paralelo"};
         if (!comValor.contains(op)) {
             falha(QStringLiteral("Argumento inválido: ") + op + QLatin1Char('\n') + Uso);
             return false;
@@ -141,6 +144,8 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             r.abas << v.split(QLatin1Char(','), Qt::SkipEmptyParts);
         else if (op == QLatin1String("--formato"))
             r.formato = v;
+        else if (op == QLatin1String("--paralelo"))
+            r.paralelo = v;
         else if (op == QLatin1String("--de"))
             r.de = v;
         else
@@ -149,6 +154,18 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
     if (r.formato != QLatin1String("csv") && r.formato != QLatin1String("texto")) {
         falha(QStringLiteral("--formato: formato inválido: ") + r.formato + QStringLiteral(" (use csv ou texto)"));
         return false;
+    }
+    if (!r.paralelo.isEmpty()) {
+        bool ok = false;
+        const int n = r.paralelo.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 64) {
+            falha(QStringLiteral("--paralelo: valor inválido: ") + r.paralelo + QStringLiteral(" (use N, de 1 a 64)"));
+            return false;
+        }
+        if (!r.todas) {
+            falha(QStringLiteral("--paralelo: só vale com --todas."));
+            return false;
+        }
     }
     static const QStringList abas = {"fiscal", "nao-fiscal", "recebimentos", "receitas"};
     for (const QString& aba : r.abas)
@@ -494,6 +511,7 @@ int conferenciaTodas(const Argumentos& a) {
         abas = AbasLote{pedida("fiscal"), pedida("nao-fiscal"), pedida("recebimentos"), pedida("receitas")};
     }
     ConferenciaLote lote(lojas, de, ate, abas);
+    lote.defineParalelo(a.paralelo.isEmpty() ? 8 : a.paralelo.trimmed().toInt());
     const bool csv = a.formato == QLatin1String("csv");
     const bool terminal = isatty(fileno(stderr));
     if (terminal)
