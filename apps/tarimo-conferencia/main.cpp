@@ -88,9 +88,11 @@ const QString Uso = QStringLiteral(
     "  tarimo-conferencia --filial N --caixa N --data DD/MM/AAAA [--cupom-ini N] [--cupom-fim N]\n"
     "                     [--aba fiscal|nao-fiscal|recebimentos|receitas] [--formato csv|texto]\n"
     "  tarimo-conferencia --aba mfd --arquivo ARQUIVO.mdb --filial N --caixa N --data DD/MM/AAAA [--formato csv|texto]\n"
-    "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--formato csv|texto]\n"
+    "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--aba ABA[,ABA]...]\n"
+    "                     [--paralelo N] [--formato csv|texto]\n"
     "  tarimo-conferencia --help\n"
     "\n"
+    "--paralelo: lojas conferidas ao mesmo tempo (padrão 8; 1 confere uma de cada vez).\n"
     "A configuração é o VELA2.ini da pasta $TARIMO_WINDIR (ou ~/.config/tarimo).\n"
     "Saída: 0 sem diferenças, 1 com diferenças, 2 nada feito (argumentos, configuração, conexão).");
 
@@ -101,6 +103,7 @@ struct Argumentos {
     QStringList abas; // --aba, repeated or separated by commas
     QString aba = QStringLiteral("fiscal");
     QString formato = QStringLiteral("texto");
+    QString paralelo;
     bool ajuda = false;
 };
 
@@ -122,7 +125,7 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             continue;
         }
         static const QStringList comValor = {"--filial", "--caixa",   "--data", "--cupom-ini", "--cupom-fim",
-                                             "--aba",    "--formato", "--de",   "--ate", "--arquivo"};
+                                             "--aba",    "--formato", "--de",   "--ate", "--arquivo", "--paralelo"};
         if (!comValor.contains(op)) {
             falha(QStringLiteral("Argumento inválido: ") + op + QLatin1Char('\n') + Uso);
             return false;
@@ -148,6 +151,8 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             r.formato = v;
         else if (op == QLatin1String("--arquivo"))
             r.arquivo = v;
+        else if (op == QLatin1String("--paralelo"))
+            r.paralelo = v;
         else if (op == QLatin1String("--de"))
             r.de = v;
         else
@@ -157,6 +162,18 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
         falha(QStringLiteral("--formato: formato inválido: ") + r.formato + QStringLiteral(" (use csv ou texto)"));
         return false;
     }
+    if (!r.paralelo.isEmpty()) {
+        bool ok = false;
+        const int n = r.paralelo.trimmed().toInt(&ok);
+        if (!ok || n < 1 || n > 64) {
+            falha(QStringLiteral("--paralelo: valor inválido: ") + r.paralelo + QStringLiteral(" (use N, de 1 a 64)"));
+            return false;
+        }
+        if (!r.todas) {
+            falha(QStringLiteral("--paralelo: só vale com --todas."));
+            return false;
+        }
+    }
     static const QStringList abas = {"fiscal", "nao-fiscal", "recebimentos", "receitas", "mfd"};
     for (const QString& aba : r.abas)
         if (!abas.contains(aba.trimmed())) {
@@ -164,6 +181,10 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
                   QStringLiteral(" (use fiscal, nao-fiscal, recebimentos, receitas ou mfd)"));
             return false;
         }
+    if (r.todas && r.abas.contains(QStringLiteral("mfd"))) {
+        falha(QStringLiteral("--aba: mfd confere um arquivo de um caixa e dia; não vale com --todas."));
+        return false;
+    }
     if (!r.todas && r.abas.size() > 1) {
         falha(QStringLiteral("--aba: a conferência de um caixa mostra uma aba só (use --todas para várias)."));
         return false;
@@ -501,6 +522,7 @@ int conferenciaTodas(const Argumentos& a) {
         abas = AbasLote{pedida("fiscal"), pedida("nao-fiscal"), pedida("recebimentos"), pedida("receitas")};
     }
     ConferenciaLote lote(lojas, de, ate, abas);
+    lote.defineParalelo(a.paralelo.isEmpty() ? 8 : a.paralelo.trimmed().toInt());
     const bool csv = a.formato == QLatin1String("csv");
     const bool terminal = isatty(fileno(stderr));
     if (terminal)

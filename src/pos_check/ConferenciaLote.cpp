@@ -1,6 +1,15 @@
 #include "pos_check/ConferenciaLote.h"
 
+#include <QMutex>
+#include <QSqlDatabase>
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
 #include "core/dados/Dados.h"
+#include "core/erros/TrataErro.h"
 #include "core/interface/Dialogos.h"
 #include "core/interface/Mensagens.h"
 
@@ -59,12 +68,24 @@ bool FiscalDiverge(const ResultadoFiscal& r) {
            r.cuponsMatriz != r.linhas.size();
 }
 
-ConferenciaLote::ConferenciaLote(const QList<ParametrosLoja>& lojas, const QDate& de, const QDate& ate, AbasLote abas)
-    : lojas_(lojas), de_(de), ate_(ate), abas_(abas) {}
+// What a store checked on a worker leaves for the calling thread: its lines,
+// counts and what it would have shown, in order.
+struct ConferenciaLote::Parcial {
+    struct Aviso {
+        bool janelaErro = false;
+        QString titulo, texto;
+        Icone icone = Icone::Erro;
+        DadosJanelaErro dados;
+    };
+    QList<QStringList> linhas;
+    int verificados = 0, iguais = 0, divergentes = 0, falhas = 0;
+    bool houveFalha = false;
+    QList<Aviso> avisos;
+};
 
-ResultadoLote ConferenciaLote::executa() {
-    ResultadoLote res;
-    res.cabecalhos = QStringList{"Filial",
+namespace {
+
+const QStringList CabecalhosLote{"Filial",
                                  "Caixa",
                                  "Data",
                                  "Cupons loja",
@@ -80,24 +101,158 @@ ResultadoLote ConferenciaLote::executa() {
                                  "Recebimentos divergentes",
                                  "Receitas divergentes",
                                  "Situacao"};
-    res.direita = {true, true, false, true, true, true, true, true, true, true, true, true, true, true, true, false};
-    const int colunas = int(res.cabecalhos.size());
-    auto linhaVazia = [&](const QString& filial, qint32 caixa, const QString& dia, const QString& situacao) {
-        QStringList l(colunas);
-        l[0] = filial;
-        l[1] = QString::number(caixa);
-        l[2] = dia;
-        l[colunas - 1] = situacao;
-        return l;
-    };
 
-    for (const ParametrosLoja& p : lojas_) {
+QStringList linhaVazia(const QString& filial, qint32 caixa, const QString& dia, const QString& situacao) {
+    const int colunas = int(CabecalhosLote.size());
+    QStringList l(colunas);
+    l[0] = filial;
+    l[1] = QString::number(caixa);
+    l[2] = dia;
+    l[colunas - 1] = situacao;
+    return l;
+}
+
+// A worker's dialogs: nothing is shown from its thread; messages are kept for
+// the calling thread, questions answered No, error windows Cancel.
+class DialogosColetados final : public Dialogos {
+public:
+    explicit DialogosColetados(QList<ConferenciaLote::Parcial::Aviso>* avisos) : avisos_(avisos) {}
+    void mensagem(const QString& titulo, const QString& texto, Icone icone) override {
+        ConferenciaLote::Parcial::Aviso a;
+        a.titulo = titulo;
+        a.texto = texto;
+        a.icone = icone;
+        *avisos_ << a;
+    }
+    bool pergunta(const QString& titulo, const QString& texto, bool) override {
+        mensagem(titulo, texto, Icone::Pergunta);
+        return false;
+    }
+    QString escolheArquivo(const QString&, const QString&, const QString&) override { return {}; }
+    QString escolheArquivoGravar(const QString&, const QString&, const QString&) override { return {}; }
+    int menu(const QList<ItemMenu>&) override { return -1; }
+    void copiaTexto(const QString&) override {}
+    QString textoCopiado() override { return {}; }
+    int executaModal(QDialog&) override { return 0; }
+    void defineAvisos(QList<ConferenciaLote::Parcial::Aviso>* avisos) { avisos_ = avisos; }
+
+private:
+    QList<ConferenciaLote::Parcial::Aviso>* avisos_;
+};
+
+class JanelaErroColetada final : public JanelaErro {
+public:
+    explicit JanelaErroColetada(QList<ConferenciaLote::Parcial::Aviso>* avisos) : avisos_(avisos) {}
+    QString mostra(const DadosJanelaErro& d) override {
+        ConferenciaLote::Parcial::Aviso a;
+        a.janelaErro = true;
+        a.dados = d;
+        *avisos_ << a;
+        return QStringLiteral("CANCELAR");
+    }
+    void defineAvisos(QList<ConferenciaLote::Parcial::Aviso>* avisos) { avisos_ = avisos; }
+
+private:
+    QList<ConferenciaLote::Parcial::Aviso>* avisos_;
+};
+
+} // namespace
+
+ConferenciaLote::ConferenciaLote(const QList<ParametrosLoja>& lojas, const QDate& de, const QDate& ate, AbasLote abas)
+    : lojas_(lojas), de_(de), ate_(ate), abas_(abas) {}
+
+ResultadoLote ConferenciaLote::executa() {
+    ResultadoLote res;
+    res.cabecalhos = CabecalhosLote;
+    res.direita = {true, true, false, true, true, true, true, true, true, true, true, true, true, true, true, false};
+
+    QList<Parcial> parciais(lojas_.size());
+    const int trabalhadores = int(std::min<qsizetype>(paralelo_, lojas_.size()));
+    if (trabalhadores <= 1) {
+        avisa_ = progresso_;
+        for (int i = 0; i < lojas_.size(); ++i)
+            confereLoja(lojas_[i], parciais[i]);
+    } else {
+        QMutex travaProgresso;
+        avisa_ = [&](qint32 filial, qint32 caixa, const QDate& dia) {
+            if (!progresso_)
+                return;
+            QMutexLocker guarda(&travaProgresso);
+            progresso_(filial, caixa, dia);
+        };
+        // Taken on the calling thread: each worker starts from the run's state.
+        const Estado base = estado();
+        const QString central = nomeConexaoCentral();
+        std::atomic<int> proxima{0};
+        // Plain pointers: the workers must not touch the lists' sharing.
+        Parcial* const destino = parciais.data();
+        const ParametrosLoja* const origem = std::as_const(lojas_).data();
+        const int total = int(lojas_.size());
+        std::vector<std::thread> linhas;
+        for (int t = 0; t < trabalhadores; ++t) {
+            linhas.emplace_back([&, t] {
+                Estado proprio = base;
+                usaEstadoNestaLinha(&proprio);
+                const QString sufixo = QStringLiteral("_lote%1").arg(t);
+                usaConexoesNestaLinha(sufixo);
+                DialogosColetados dialogosProprios(nullptr);
+                JanelaErroColetada janelaPropria(nullptr);
+                usaDialogosNestaLinha(&dialogosProprios);
+                usaJanelaErroNestaLinha(&janelaPropria);
+                {
+                    // The worker's central connection: same settings as the
+                    // run's, opened on this thread (a failed open is reopened,
+                    // and reported, by the first read).
+                    QSqlDatabase c = QSqlDatabase::cloneDatabase(central, nomeConexaoCentral());
+                    c.open();
+                }
+                for (int i = proxima++; i < total; i = proxima++) {
+                    dialogosProprios.defineAvisos(&destino[i].avisos);
+                    janelaPropria.defineAvisos(&destino[i].avisos);
+                    confereLoja(origem[i], destino[i]);
+                }
+                DesconectaBancoLoja();
+                conexaoCentral().close();
+                const QString nomeCentral = nomeConexaoCentral(), nomeLoja = nomeConexaoLoja();
+                usaConexoesNestaLinha(QString());
+                usaDialogosNestaLinha(nullptr);
+                usaJanelaErroNestaLinha(nullptr);
+                usaEstadoNestaLinha(nullptr);
+                QSqlDatabase::removeDatabase(nomeCentral);
+                QSqlDatabase::removeDatabase(nomeLoja);
+            });
+        }
+        for (std::thread& l : linhas)
+            l.join();
+        // What the stores would have shown, in branch order, from this thread.
+        for (const Parcial& parcial : parciais)
+            for (const Parcial::Aviso& a : parcial.avisos) {
+                if (a.janelaErro)
+                    janelaErro().mostra(a.dados);
+                else
+                    dialogos().mensagem(a.titulo, a.texto, a.icone);
+            }
+    }
+    for (const Parcial& parcial : parciais) {
+        res.linhas << parcial.linhas;
+        res.verificados += parcial.verificados;
+        res.iguais += parcial.iguais;
+        res.divergentes += parcial.divergentes;
+        res.falhas += parcial.falhas;
+        res.houveFalha = res.houveFalha || parcial.houveFalha;
+    }
+    return res;
+}
+
+void ConferenciaLote::confereLoja(const ParametrosLoja& p, Parcial& res) const {
+    const int colunas = int(CabecalhosLote.size());
+    {
         const QString filial = QStringLiteral("%1").arg(p.cdFilial, 3, 10, QLatin1Char('0'));
         bool ok = false;
         const QList<qint32> caixas = CaixasAtivos(p.cdFilial, &ok);
         if (!ok) {
             res.houveFalha = true;
-            continue;
+            return;
         }
         // Every branch starts from its own values; a branch without a
         // complete set or unreachable is reported on its lines.
@@ -119,8 +274,8 @@ ResultadoLote ConferenciaLote::executa() {
                     res.linhas << linhaVazia(filial, caixa, diaTexto, motivo);
                     continue;
                 }
-                if (progresso_)
-                    progresso_(p.cdFilial, caixa, dia);
+                if (avisa_)
+                    avisa_(p.cdFilial, caixa, dia);
                 FiltroConferencia f;
                 f.filial = p.cdFilial;
                 f.caixa = caixa;
@@ -176,7 +331,6 @@ ResultadoLote ConferenciaLote::executa() {
         }
         DesconectaBancoLoja();
     }
-    return res;
 }
 
 } // namespace tarimo

@@ -4,7 +4,11 @@
 // arguments, runs this and prints the table it returns.
 //
 // Each store is read on its own store connection; the central connection must
-// be open. Lines come in branch, cash desk and day order.
+// be open. Lines come in branch, cash desk and day order, whatever the number
+// of stores checked at the same time: with more than one, each worker thread
+// has its own central and store connections, state and dialogs, and what a
+// store would have shown (messages, error windows) is shown by the calling
+// thread afterwards, in branch order, as a one-at-a-time run shows it.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -51,13 +55,23 @@ public:
         progresso_ = std::move(progresso);
     }
 
+    // Stores checked at the same time (1: one after the other on the calling
+    // thread's connections).
+    void defineParalelo(int paralelo) { paralelo_ = paralelo < 1 ? 1 : paralelo; }
+
     ResultadoLote executa();
 
+    // One store's share of the result (defined where it is used).
+    struct Parcial;
+
 private:
+    void confereLoja(const ParametrosLoja& p, Parcial& parcial) const;
+    int paralelo_ = 1;
     QList<ParametrosLoja> lojas_;
     QDate de_, ate_;
     AbasLote abas_;
     std::function<void(qint32, qint32, const QDate&)> progresso_;
+    std::function<void(qint32, qint32, const QDate&)> avisa_; // progresso_, serialised between workers
 };
 
 } // namespace tarimo

@@ -50,7 +50,7 @@ void tomaValor(ParametrosLoja& p, const QString& chave, const QString& valor) {
         p.portaTexto = valor;
 }
 
-MensagemFalhaLoja ultimaFalha;
+thread_local MensagemFalhaLoja ultimaFalha; // each batch worker has its own
 
 } // namespace
 
@@ -216,7 +216,7 @@ bool ConectaBancoLoja(const QString& servidor, const QString& usuario, const QSt
         // hidden form; the object is released below.
         loja.setDatabaseName(QString());
     }
-    QSqlDatabase::removeDatabase(NomeConexaoLoja);
+    QSqlDatabase::removeDatabase(nomeConexaoLoja());
     ultimaFalha = ClassificaFalhaLoja(descricao, sqlState);
     dialogos().mensagem(ultimaFalha.titulo, ultimaFalha.texto, Icone::Erro);
     return false;
@@ -274,7 +274,7 @@ ProvaLoja ProvaConexaoLoja(const ParametrosLoja& p, const std::function<bool()>&
 }
 
 void DesconectaBancoLoja() {
-    if (QSqlDatabase::contains(NomeConexaoLoja)) {
+    if (QSqlDatabase::contains(nomeConexaoLoja())) {
         QSqlDatabase loja = conexaoLoja();
         if (loja.isOpen())
             loja.close();
@@ -282,7 +282,7 @@ void DesconectaBancoLoja() {
 }
 
 bool LojaConectada() {
-    return QSqlDatabase::contains(NomeConexaoLoja) && conexaoLoja().isOpen();
+    return QSqlDatabase::contains(nomeConexaoLoja()) && conexaoLoja().isOpen();
 }
 
 MensagemFalhaLoja UltimaFalhaLoja() {

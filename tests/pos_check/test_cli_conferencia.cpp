@@ -251,3 +251,51 @@ TEST_F(ConferenciaCli, TodasAsAbasNoLoteEAbaLimita) {
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
     EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;;;;;;;;;;1;;0;DIVERGENTE")) << e.saida.toStdString();
 }
+
+// Stores checked at the same time give the report and the messages of the
+// one-at-a-time run, byte for byte: lines in branch, cash desk and day order,
+// the unreachable store's message in its place.
+TEST_F(ConferenciaCli, ParaleloIgualAUmaLojaPorVez) {
+    central.executa(QStringLiteral(
+        "insert into prc_filial (cd_emp, cd_filial, nm_fant) values (1, 9, 'LOJA NOVE'), (1, 11, 'LOJA ONZE');"
+        "insert into pdv_cx (cd_emp, cd_filial, cd_cx, nm_term, sts_pdv) values "
+        "(1, 9, 1, 'CAIXA 1', 0), (1, 9, 4, 'CAIXA 4', 0), (1, 11, 1, 'CAIXA 1', 0);"
+        "insert into prc_filial_config select cd_emp, f.cd_filial, cd_chave, valor from prc_filial_config, "
+        "(values (9), (11)) f(cd_filial) where prc_filial_config.cd_filial = 7;"
+        "insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, vlr_liq_vd, st_vd, "
+        "nr_ecf_uuid) values (1, 9, 4, 7, '2024-03-16', 0, 3, 0, 'U97')"));
+    loja.executa(QStringLiteral(
+        "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_liq_vd, nr_ecf_uuid, cd_cli) values "
+        "(1, 9, 201, 4, 7, '2024-03-16', 3, 'U97', 1), (1, 11, 301, 1, 5, '2024-03-15', 8, 'U115', 1)"));
+    for (const QString& formato : {QStringLiteral("csv"), QStringLiteral("texto")}) {
+        SCOPED_TRACE(formato.toStdString());
+        const QStringList base = {"--todas", "--de", "15/03/2024", "--ate", "16/03/2024", "--formato", formato};
+        const Execucao um = roda(base + QStringList{"--paralelo", "1"});
+        const Execucao varios = roda(base + QStringList{"--paralelo", "4"});
+        const Execucao padrao = roda(base);
+        EXPECT_EQ(um.codigo, 2) << um.erro.toStdString();
+        for (const Execucao* e : {&varios, &padrao}) {
+            EXPECT_EQ(e->codigo, um.codigo);
+            EXPECT_EQ(e->saida.toStdString(), um.saida.toStdString());
+            EXPECT_EQ(e->erro.toStdString(), um.erro.toStdString());
+        }
+        if (formato == QLatin1String("csv")) {
+            QStringList filiais;
+            for (const QString& l : um.saida.split('\n', Qt::SkipEmptyParts).mid(1))
+                if (!l.startsWith('#'))
+                    filiais << l.section(';', 0, 2);
+            EXPECT_EQ(filiais, (QStringList{"007;2;15/03/2024", "007;2;16/03/2024", "008;1;15/03/2024",
+                                            "008;1;16/03/2024", "009;1;15/03/2024", "009;1;16/03/2024",
+                                            "009;4;15/03/2024", "009;4;16/03/2024", "011;1;15/03/2024",
+                                            "011;1;16/03/2024"}));
+            EXPECT_TRUE(um.saida.contains("009;4;16/03/2024;1;1;0;0;0;0;3,00;3,00;0,00;0;0;0;OK"))
+                << um.saida.toStdString();
+            EXPECT_TRUE(um.saida.contains("011;1;15/03/2024;1;0;1;")) << um.saida.toStdString();
+            EXPECT_TRUE(um.erro.contains("Filial 008: Nao foi possivel conectar na filial!"))
+                << um.erro.toStdString();
+        }
+    }
+    const Execucao e = roda({"--todas", "--de", "15/03/2024", "--ate", "15/03/2024", "--paralelo", "0"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_TRUE(e.erro.contains("--paralelo: valor inválido: 0")) << e.erro.toStdString();
+}

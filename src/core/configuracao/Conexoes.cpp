@@ -8,9 +8,14 @@ QSqlDatabase obtem(const QString& nome) {
         return QSqlDatabase::database(nome, false);
     return QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nome);
 }
+thread_local QString sufixoDaLinha;
 } // namespace
 
-QSqlDatabase conexaoCentral() { return obtem(NomeConexaoCentral); }
-QSqlDatabase conexaoLoja() { return obtem(NomeConexaoLoja); }
+QString nomeConexaoCentral() { return NomeConexaoCentral + sufixoDaLinha; }
+QString nomeConexaoLoja() { return NomeConexaoLoja + sufixoDaLinha; }
+void usaConexoesNestaLinha(const QString& sufixo) { sufixoDaLinha = sufixo; }
+
+QSqlDatabase conexaoCentral() { return obtem(nomeConexaoCentral()); }
+QSqlDatabase conexaoLoja() { return obtem(nomeConexaoLoja()); }
 
 } // namespace tarimo

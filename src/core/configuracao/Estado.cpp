@@ -7,9 +7,13 @@ Estado& instancia() {
     static Estado e;
     return e;
 }
+
+thread_local Estado* estadoDaLinha = nullptr;
 } // namespace
 
-Estado& estado() { return instancia(); }
+Estado& estado() { return estadoDaLinha ? *estadoDaLinha : instancia(); }
+
+void usaEstadoNestaLinha(Estado* proprio) { estadoDaLinha = proprio; }
 
 void reiniciaEstado() { instancia() = Estado{}; }
 

@@ -57,6 +57,10 @@ struct Estado {
 };
 
 Estado& estado();
+// A worker thread of a batch works on a state of its own (a copy taken before
+// it starts), so that the statement it runs and its connection strings never
+// race with other threads; nullptr goes back to the program-wide state.
+void usaEstadoNestaLinha(Estado* proprio);
 
 // Restores a fresh state (tests start each case from here).
 void reiniciaEstado();

@@ -1,6 +1,7 @@
 #include "core/dados/Dialeto.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QVariant>
@@ -323,6 +324,8 @@ public:
 
 const Dialeto& dialetoEmCache(const QString& tipo) {
     static QHash<QString, std::shared_ptr<Dialeto>> cache;
+    static QMutex trava; // the batch's workers read dialects at the same time
+    QMutexLocker guarda(&trava);
     const QString chave = tipo.toUpper();
     auto it = cache.find(chave);
     if (it == cache.end()) {
@@ -375,7 +378,7 @@ const Dialeto& dialetoCentral() { return dialetoEmCache(estado().tipoBanco); }
 const Dialeto& dialetoPostgres() { return dialetoEmCache(QStringLiteral("POSTGRESQL")); }
 
 const Dialeto& dialetoDe(const QSqlDatabase& conexao) {
-    if (conexao.connectionName() == NomeConexaoCentral)
+    if (conexao.connectionName() == nomeConexaoCentral())
         return dialetoCentral();
     const QString sgbd = sgbdDaConexao(conexao);
     if (sgbd.contains(QLatin1String("SQL SERVER")))

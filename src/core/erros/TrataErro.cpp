@@ -65,7 +65,15 @@ void desfazTransacaoCentral() {
 
 } // namespace
 
+namespace {
+thread_local JanelaErro* janelaDaLinha = nullptr;
+} // namespace
+
+void usaJanelaErroNestaLinha(JanelaErro* propria) { janelaDaLinha = propria; }
+
 JanelaErro& janelaErro() {
+    if (janelaDaLinha)
+        return *janelaDaLinha;
     auto& j = atual();
     if (!j)
         j = janelaErroQt();

@@ -35,6 +35,9 @@ public:
 
 JanelaErro& janelaErro();
 std::unique_ptr<JanelaErro> instalaJanelaErro(std::unique_ptr<JanelaErro> nova);
+// A worker thread's own error window (see usaDialogosNestaLinha); nullptr
+// goes back to the installed one.
+void usaJanelaErroNestaLinha(JanelaErro* propria);
 std::unique_ptr<JanelaErro> janelaErroQt();
 
 // The explanation shown for a code.

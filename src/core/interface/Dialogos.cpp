@@ -86,7 +86,15 @@ std::unique_ptr<Dialogos>& atual() {
 
 std::unique_ptr<Dialogos> dialogosQt() { return std::make_unique<DialogosQt>(); }
 
+namespace {
+thread_local Dialogos* dialogosDaLinha = nullptr;
+} // namespace
+
+void usaDialogosNestaLinha(Dialogos* proprios) { dialogosDaLinha = proprios; }
+
 Dialogos& dialogos() {
+    if (dialogosDaLinha)
+        return *dialogosDaLinha;
     auto& d = atual();
     if (!d)
         d = dialogosQt();

@@ -39,6 +39,9 @@ public:
 Dialogos& dialogos();
 // Takes ownership; returns the previous implementation.
 std::unique_ptr<Dialogos> instalaDialogos(std::unique_ptr<Dialogos> novo);
+// A worker thread answers through its own dialogs (which collect what it
+// would show, for the main thread to show); nullptr goes back to the installed ones.
+void usaDialogosNestaLinha(Dialogos* proprios);
 
 // The production implementation (Qt message boxes and dialogs).
 std::unique_ptr<Dialogos> dialogosQt();
