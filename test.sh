@@ -5,8 +5,9 @@ cd "$(dirname "$0")"
 
 scripts/install-deps
 # A compiler cache, where the machine has one, makes rebuilds of a fresh clone cheap.
+# Paths are made relative to the clone, so a clone in another folder reuses it.
 if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
-  export CMAKE_CXX_COMPILER_LAUNCHER=ccache
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
