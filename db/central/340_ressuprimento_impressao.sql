@@ -87,9 +87,10 @@ CREATE TABLE IF NOT EXISTS est_prod_prt (
 ALTER TABLE est_prod_prt ADD COLUMN IF NOT EXISTS ds_prt varchar(30);
 
 CREATE TABLE IF NOT EXISTS est_prod_est_arv_mercadologica (
-    cd_emp   smallint NOT NULL,
-    cd_prod  integer  NOT NULL,
-    PRIMARY KEY (cd_emp, cd_prod)
+    cd_emp             smallint NOT NULL,
+    cd_prod            integer  NOT NULL,
+    cd_arv_merc_linha  integer  NOT NULL,
+    PRIMARY KEY (cd_emp, cd_prod, cd_arv_merc_linha)
 );
 
 CREATE TABLE IF NOT EXISTS est_prod_fabric (

@@ -82,6 +82,8 @@ CREATE TABLE IF NOT EXISTS est_arv_merc_linha (
     ds_arv_merc_linha   varchar(60)
 );
 ALTER TABLE est_arv_merc_linha ADD COLUMN IF NOT EXISTS cd_emp smallint DEFAULT 1;
+-- Another area may have made the table first, with the company in its key.
+ALTER TABLE est_arv_merc_linha ALTER COLUMN cd_emp SET DEFAULT 1;
 
 CREATE TABLE IF NOT EXISTS est_arv_md_f_grp_param (
     cd_grp_param   integer       NOT NULL PRIMARY KEY,

@@ -3,9 +3,13 @@
 -- (with look-alike groups a LIKE would hit), and service orders for each case
 -- of the reversal, one of them sharing its billing with another order.
 
-INSERT INTO est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) VALUES
-    (1, 'MEDICAMENTOS'), (2, 'PERFUMARIA'), (3, 'HIGIENE PESSOAL'), (4, 'LINHA_ESPECIAL'), (5, 'DESCONTO 10%'),
-    (6, 'GENERICOS');
+-- The accounting demo may have made some of these lines already: only the
+-- missing descriptions are added, under codes of their own.
+INSERT INTO est_arv_merc_linha (cd_emp, cd_arv_merc_linha, ds_arv_merc_linha)
+SELECT 1, v.codigo, v.descricao
+  FROM (VALUES (101, 'MEDICAMENTOS'), (102, 'PERFUMARIA'), (103, 'HIGIENE PESSOAL'), (104, 'LINHA_ESPECIAL'),
+               (105, 'DESCONTO 10%'), (106, 'GENERICOS')) AS v (codigo, descricao)
+ WHERE NOT EXISTS (SELECT 1 FROM est_arv_merc_linha l WHERE l.cd_emp = 1 AND l.ds_arv_merc_linha = v.descricao);
 INSERT INTO est_arv_md_f_grp_param (cd_grp_param, ds_grp_param, emax, eseg) VALUES
     (1, 'MEDICAMENTOS - A -  VENDAS 10', 0, 0), (2, 'MEDICAMENTOS - B -  VENDAS 10', 0, 0),
     (3, 'PERFUMARIA - A -  VENDAS 10', 0, 0), (4, 'HIGIENE PESSOAL - C -  VENDAS 10', 0, 0),

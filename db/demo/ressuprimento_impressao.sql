@@ -25,8 +25,8 @@ SELECT 1, 91000 + g,
        CASE WHEN g % 5 = 0 THEN 12 ELSE 0 END
 FROM generate_series(1, 90) g
 ON CONFLICT DO NOTHING;
-INSERT INTO est_prod_est_arv_mercadologica (cd_emp, cd_prod)
-SELECT 1, 91000 + g FROM generate_series(1, 90) g ON CONFLICT DO NOTHING;
+INSERT INTO est_prod_est_arv_mercadologica (cd_emp, cd_prod, cd_arv_merc_linha)
+SELECT 1, 91000 + g, CASE WHEN g BETWEEN 81 AND 85 THEN 6 ELSE 1 END FROM generate_series(1, 90) g ON CONFLICT DO NOTHING;
 INSERT INTO est_prod_cd_barra (cd_emp, cd_prod, cd_barra)
 SELECT 1, 91000 + g, '78990000' || lpad(g::text, 5, '0') FROM generate_series(1, 90) g ON CONFLICT DO NOTHING;
 INSERT INTO est_prod_cpl (cd_emp, cd_filial, cd_prod, cd_sigla, gav, prat)

@@ -118,7 +118,7 @@ TEST_F(ImportsCli, CurvaTodasAsFaixasEFaixaDesconhecida) {
     const QString mdb = tmp.filePath("curva.mdb");
     ASSERT_TRUE(QFile::copy(QStringLiteral(TARIMO_FIXTURES "/access/curva_parametros.mdb"), mdb));
     central.executa(QStringLiteral(
-        "insert into est_arv_merc_linha values (1, 'MEDICAMENTOS'), (2, 'LINHA_ESPECIAL');"
+        "insert into est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) values (1, 'MEDICAMENTOS'), (2, 'LINHA_ESPECIAL');"
         "insert into est_arv_md_f_grp_param (cd_grp_param, ds_grp_param) values (1, 'MEDICAMENTOS - A -  VENDAS 20'),"
         " (2, 'LINHAXESPECIAL - C -  VENDAS 20'), (3, 'LINHA_ESPECIAL - C -  VENDAS 20');"));
     Execucao e = roda("tarimo-importa-curva", {mdb, "--faixa", "20", "--verificar"});

@@ -50,7 +50,7 @@ TEST(EsquemaRessuprimento, IdentidadeDaFaseCodigoUnicoVisaoEEstoque) {
                                            " where cd_emp = 1 and cd_filial = 1 and cd_ctr_fases = 1")),
               QStringLiteral("7.000"));
     // stock 50, pending = only the open replenishment's 7
-    EXPECT_EQ(central.valor(QStringLiteral("select qt_est_fil - qt_pend_sai from ufd_busca_qt_est_prod_pad(1, 1, 10)")),
+    EXPECT_EQ(central.valor(QStringLiteral("select (qt_est_fil - qt_pend_sai)::numeric(15, 3) from ufd_busca_qt_est_prod_pad(1, 1, 10)")),
               QStringLiteral("43.000"));
     c.close();
 }
