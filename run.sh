@@ -16,7 +16,9 @@ if ! cmake --build build --target "${programas[@]}" >build/run-build.log 2>&1; t
   cat build/run-build.log >&2
   exit 1
 fi
-eval "$(scripts/demo iniciar)"
+# Assigned first: a demo that fails to start stops here (eval alone would not).
+exporta=$(scripts/demo iniciar)
+eval "$exporta"
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != offscreen ]; then
   echo "Sem tela: conferência de todas as filiais e caixas do mês de demonstração" >&2
