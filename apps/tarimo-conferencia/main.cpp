@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/interface/Terminal.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/dados/Dados.h"
@@ -40,44 +41,8 @@ constexpr int SaidaIgual = 0;
 constexpr int SaidaDiferente = 1;
 constexpr int SaidaErro = 2;
 
-QTextStream& saida() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& erro() {
-    static QTextStream s(stderr);
-    return s;
-}
-
-// Messages go to standard error; questions are answered No; nothing waits.
-class DialogosTerminal final : public Dialogos {
-public:
-    void mensagem(const QString& titulo, const QString& texto, Icone) override {
-        QString t = texto;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        erro() << (titulo.isEmpty() ? QString() : titulo + QStringLiteral(": ")) << t << Qt::endl;
-    }
-    bool pergunta(const QString& titulo, const QString& texto, bool naoPadrao) override {
-        mensagem(titulo, texto, Icone::Pergunta);
-        Q_UNUSED(naoPadrao);
-        return false;
-    }
-    QString escolheArquivo(const QString&, const QString&, const QString&) override { return {}; }
-    QString escolheArquivoGravar(const QString&, const QString&, const QString&) override { return {}; }
-    int menu(const QList<ItemMenu>&) override { return -1; }
-    void copiaTexto(const QString&) override {}
-    QString textoCopiado() override { return {}; }
-    int executaModal(QDialog&) override { return QDialog::Rejected; }
-};
-
-class JanelaErroTerminal final : public JanelaErro {
-public:
-    QString mostra(const DadosJanelaErro& d) override {
-        erro() << QStringLiteral("Erro") << (d.titulo.isEmpty() ? QString() : QStringLiteral(" (") + d.titulo + ')')
-               << QStringLiteral(": ") << d.detalhes << Qt::endl;
-        return QStringLiteral("CANCELAR");
-    }
-};
+QTextStream& saida() { return saidaTerminal(); }
+QTextStream& erro() { return erroTerminal(); }
 
 void falha(const QString& texto) {
     erro() << texto << Qt::endl;
@@ -562,13 +527,7 @@ int conferenciaTodas(const Argumentos& a) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Conferencia"));
-    instalaDialogos(std::make_unique<DialogosTerminal>());
-    instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
-    instalaTratadorEncerramento([](int) {
-        saida().flush();
-        erro().flush();
-        std::_Exit(SaidaErro);
-    });
+    InstalaSeamsTerminal(SaidaErro);
 
     if (app.arguments().size() < 2) {
         falha(Uso);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/interface/Terminal.h"
 #include "core/configuracao/Inicio.h"
 #include "accounting_export/ExportacaoDominio.h"
 #include "accounting_export/PastaDominio.h"
@@ -37,39 +38,8 @@ constexpr int SaidaPublicado = 0;
 constexpr int SaidaComAvisos = 1;
 constexpr int SaidaErro = 2;
 
-QTextStream& saida() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& erro() {
-    static QTextStream s(stderr);
-    return s;
-}
-
-class DialogosTerminal final : public Dialogos {
-public:
-    void mensagem(const QString& titulo, const QString& texto, Icone) override {
-        erro() << (titulo.isEmpty() ? QString() : titulo + QStringLiteral(": ")) << texto << Qt::endl;
-    }
-    bool pergunta(const QString& titulo, const QString& texto, bool) override {
-        mensagem(titulo, texto, Icone::Pergunta);
-        return false;
-    }
-    QString escolheArquivo(const QString&, const QString&, const QString&) override { return {}; }
-    QString escolheArquivoGravar(const QString&, const QString&, const QString&) override { return {}; }
-    int menu(const QList<ItemMenu>&) override { return -1; }
-    void copiaTexto(const QString&) override {}
-    QString textoCopiado() override { return {}; }
-    int executaModal(QDialog&) override { return QDialog::Rejected; }
-};
-
-class JanelaErroTerminal final : public JanelaErro {
-public:
-    QString mostra(const DadosJanelaErro& d) override {
-        erro() << QStringLiteral("Erro: ") << d.detalhes << Qt::endl;
-        return QStringLiteral("CANCELAR");
-    }
-};
+QTextStream& saida() { return saidaTerminal(); }
+QTextStream& erro() { return erroTerminal(); }
 
 const QString Uso = QStringLiteral(
     "Uso:\n"
@@ -109,13 +79,7 @@ bool filialListada(qint32 filial, bool* ok) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Exporta Dominio"));
-    instalaDialogos(std::make_unique<DialogosTerminal>());
-    instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
-    instalaTratadorEncerramento([](int) {
-        saida().flush();
-        erro().flush();
-        std::_Exit(SaidaErro);
-    });
+    InstalaSeamsTerminal(SaidaErro);
 
     OpcoesDominio o;
     QString filialTexto, de, ate, saidaTexto;

@@ -7,6 +7,7 @@
 #include <QTextStream>
 #include <cstdlib>
 
+#include "core/interface/Terminal.h"
 #include "core/configuracao/Inicio.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
@@ -24,42 +25,8 @@ constexpr int SaidaListou = 0;
 constexpr int SaidaNada = 1;
 constexpr int SaidaErro = 2;
 
-QTextStream& saida() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& erro() {
-    static QTextStream s(stderr);
-    return s;
-}
-
-// Messages go to standard error; questions are answered No; nothing waits.
-class DialogosTerminal final : public Dialogos {
-public:
-    void mensagem(const QString& titulo, const QString& texto, Icone) override {
-        QString t = texto;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        erro() << (titulo.isEmpty() ? QString() : titulo + QStringLiteral(": ")) << t << Qt::endl;
-    }
-    bool pergunta(const QString& titulo, const QString& texto, bool) override {
-        mensagem(titulo, texto, Icone::Pergunta);
-        return false;
-    }
-    QString escolheArquivo(const QString&, const QString&, const QString&) override { return {}; }
-    QString escolheArquivoGravar(const QString&, const QString&, const QString&) override { return {}; }
-    int menu(const QList<ItemMenu>&) override { return -1; }
-    void copiaTexto(const QString&) override {}
-    QString textoCopiado() override { return {}; }
-    int executaModal(QDialog&) override { return QDialog::Rejected; }
-};
-
-class JanelaErroTerminal final : public JanelaErro {
-public:
-    QString mostra(const DadosJanelaErro& d) override {
-        erro() << QStringLiteral("Erro: ") << d.detalhes << Qt::endl;
-        return QStringLiteral("CANCELAR");
-    }
-};
+QTextStream& saida() { return saidaTerminal(); }
+QTextStream& erro() { return erroTerminal(); }
 
 const QString Uso =
     QStringLiteral("Uso:\n"
@@ -216,13 +183,7 @@ int executa(const QStringList& a) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Saidas Motoqueiros"));
-    instalaDialogos(std::make_unique<DialogosTerminal>());
-    instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
-    instalaTratadorEncerramento([](int) {
-        saida().flush();
-        erro().flush();
-        std::_Exit(SaidaErro);
-    });
+    InstalaSeamsTerminal(SaidaErro);
     const int codigo = executa(app.arguments());
     conexaoCentral().close();
     return codigo;

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "core/interface/Terminal.h"
 #include "core/configuracao/Inicio.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
@@ -38,43 +39,8 @@ constexpr int SaidaErro = 2;
 
 std::atomic<bool> pedidoParar{false};
 
-QTextStream& saida() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& erro() {
-    static QTextStream s(stderr);
-    return s;
-}
-
-// Without a window nothing waits: messages to standard error, questions No.
-class DialogosTerminal final : public Dialogos {
-public:
-    void mensagem(const QString& titulo, const QString& texto, Icone) override {
-        QString t = texto;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        erro() << (titulo.isEmpty() ? QString() : titulo + QStringLiteral(": ")) << t << Qt::endl;
-    }
-    bool pergunta(const QString& titulo, const QString& texto, bool) override {
-        mensagem(titulo, texto, Icone::Pergunta);
-        return false;
-    }
-    QString escolheArquivo(const QString&, const QString&, const QString&) override { return {}; }
-    QString escolheArquivoGravar(const QString&, const QString&, const QString&) override { return {}; }
-    int menu(const QList<ItemMenu>&) override { return -1; }
-    void copiaTexto(const QString&) override {}
-    QString textoCopiado() override { return {}; }
-    int executaModal(QDialog&) override { return QDialog::Rejected; }
-};
-
-class JanelaErroTerminal final : public JanelaErro {
-public:
-    QString mostra(const DadosJanelaErro& d) override {
-        erro() << QStringLiteral("Erro") << (d.titulo.isEmpty() ? QString() : QStringLiteral(" (") + d.titulo + ')')
-               << QStringLiteral(": ") << d.detalhes << Qt::endl;
-        return QStringLiteral("CANCELAR");
-    }
-};
+QTextStream& saida() { return saidaTerminal(); }
+QTextStream& erro() { return erroTerminal(); }
 
 const QString Uso = QStringLiteral("Uso:\n"
                                    "  tarimo-servico-impressao                      (janela)\n"
@@ -214,13 +180,7 @@ int main(int argc, char** argv) {
         return SaidaOk;
     }
     if (a.semJanela) {
-        instalaDialogos(std::make_unique<DialogosTerminal>());
-        instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
-        instalaTratadorEncerramento([](int) {
-            saida().flush();
-            erro().flush();
-            std::_Exit(SaidaErro);
-        });
+        InstalaSeamsTerminal(SaidaErro);
         return semJanela(a);
     }
     JanelaImpressaoPedido janela;

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "core/interface/Terminal.h"
 #include "core/configuracao/Inicio.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
@@ -28,43 +29,8 @@ constexpr int SaidaNada = 0;
 constexpr int SaidaOcorrencias = 1;
 constexpr int SaidaErro = 2;
 
-QTextStream& saida() {
-    static QTextStream s(stdout);
-    return s;
-}
-QTextStream& erro() {
-    static QTextStream s(stderr);
-    return s;
-}
-
-// Messages go to standard error; questions are answered No; nothing waits.
-class DialogosTerminal final : public Dialogos {
-public:
-    void mensagem(const QString& titulo, const QString& texto, Icone) override {
-        QString t = texto;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        erro() << (titulo.isEmpty() ? QString() : titulo + QStringLiteral(": ")) << t << Qt::endl;
-    }
-    bool pergunta(const QString& titulo, const QString& texto, bool) override {
-        mensagem(titulo, texto, Icone::Pergunta);
-        return false;
-    }
-    QString escolheArquivo(const QString&, const QString&, const QString&) override { return {}; }
-    QString escolheArquivoGravar(const QString&, const QString&, const QString&) override { return {}; }
-    int menu(const QList<ItemMenu>&) override { return -1; }
-    void copiaTexto(const QString&) override {}
-    QString textoCopiado() override { return {}; }
-    int executaModal(QDialog&) override { return QDialog::Rejected; }
-};
-
-class JanelaErroTerminal final : public JanelaErro {
-public:
-    QString mostra(const DadosJanelaErro& d) override {
-        erro() << QStringLiteral("Erro") << (d.titulo.isEmpty() ? QString() : QStringLiteral(" (") + d.titulo + ')')
-               << QStringLiteral(": ") << d.detalhes << Qt::endl;
-        return QStringLiteral("CANCELAR");
-    }
-};
+QTextStream& saida() { return saidaTerminal(); }
+QTextStream& erro() { return erroTerminal(); }
 
 void falha(const QString& texto) {
     erro() << texto << Qt::endl;
@@ -280,13 +246,7 @@ int verifica(const Argumentos& a) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     tarimo::IniciaProduto(QStringLiteral(TARIMO_PRODUTO), QStringLiteral("Sped Pis Cofins"));
-    instalaDialogos(std::make_unique<DialogosTerminal>());
-    instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
-    instalaTratadorEncerramento([](int) {
-        saida().flush();
-        erro().flush();
-        std::_Exit(SaidaErro);
-    });
+    InstalaSeamsTerminal(SaidaErro);
 
     Argumentos a;
     if (!leArgumentos(app.arguments(), a))

@@ -18,7 +18,7 @@ class DialogosTerminal final : public Dialogos {
 public:
     void mensagem(const QString& titulo, const QString& texto, Icone) override {
         QString t = texto;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         erroTerminal() << (titulo.isEmpty() ? QString() : titulo + QStringLiteral(": ")) << t << Qt::endl;
     }
     bool pergunta(const QString& titulo, const QString& texto, bool) override {
