@@ -183,14 +183,6 @@ qint32 leCupom(const QString& texto) {
     return ok && v >= 0 ? v : -1;
 }
 
-QString campoCsv(const QString& c) {
-    if (!c.contains(QLatin1Char(';')))
-        return c;
-    QString q = c;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 QString textoPintura(Pintura p) {
     switch (p) {
     case Pintura::Vermelho:
@@ -209,12 +201,12 @@ void imprimeTabela(const QStringList& cabecalhos, const QList<QStringList>& linh
     if (csv) {
         QStringList c;
         for (const QString& h : cabecalhos)
-            c << campoCsv(h);
+            c << tarimo::CampoCsv(h);
         saida() << c.join(QLatin1Char(';')) << '\n';
         for (const QStringList& l : linhas) {
             QStringList campos;
             for (const QString& v : l)
-                campos << campoCsv(v);
+                campos << tarimo::CampoCsv(v);
             saida() << campos.join(QLatin1Char(';')) << '\n';
         }
         return;

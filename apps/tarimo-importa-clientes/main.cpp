@@ -26,14 +26,6 @@ const QString Uso =
                    "    --verificar    importa tudo e desfaz no final (nada é gravado), com o mesmo relatório\n"
                    "    --codificacao  auto (padrão): UTF-8 quando os bytes são UTF-8 válidos, senão Windows-1252");
 
-QString campoCsv(const QString& c) {
-    if (!c.contains(QLatin1Char(';')))
-        return c;
-    QString q = c;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -107,9 +99,9 @@ int main(int argc, char** argv) {
     QTextStream& s = saidaTerminal();
     s << "Linha;Situacao;Motivo\n";
     for (int linha : lido.curtas)
-        s << linha << ";ESTRUTURA;" << campoCsv(TextoLinhaCurta(linha)) << '\n';
+        s << linha << ";ESTRUTURA;" << tarimo::CampoCsv(TextoLinhaCurta(linha)) << '\n';
     for (const OcorrenciaCliente& o : x.resultado.ocorrencias)
-        s << o.linha << ';' << o.situacao << ';' << campoCsv(o.motivo) << '\n';
+        s << o.linha << ';' << o.situacao << ';' << tarimo::CampoCsv(o.motivo) << '\n';
     s << "#lidas=" << lido.linhas << '\n'
       << "#novos=" << x.resultado.novos << '\n'
       << "#alterados=" << x.resultado.alterados << '\n'

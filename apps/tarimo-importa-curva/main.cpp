@@ -25,14 +25,6 @@ const QString Uso = QStringLiteral("Uso:\n"
                                    "    sem --faixa: todas as tabelas Vendas-<faixa> do arquivo\n"
                                    "    --verificar: importa tudo e desfaz no final, com o mesmo relatório");
 
-QString campoCsv(const QString& c) {
-    if (!c.contains(QLatin1Char(';')))
-        return c;
-    QString q = c;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -118,8 +110,8 @@ int main(int argc, char** argv) {
     s << "Faixa;Linha;Curva;Situacao;Grupo\n";
     for (const OcorrenciaCurva& o : r.linhas)
         if (o.situacao != QLatin1String("ATUALIZADO"))
-            s << campoCsv(o.faixa) << ';' << campoCsv(o.linha) << ';' << campoCsv(o.curva) << ';' << o.situacao << ';'
-              << campoCsv(o.grupo) << '\n';
+            s << tarimo::CampoCsv(o.faixa) << ';' << tarimo::CampoCsv(o.linha) << ';' << tarimo::CampoCsv(o.curva) << ';' << o.situacao << ';'
+              << tarimo::CampoCsv(o.grupo) << '\n';
     s << "#faixas=" << faixas.size() << '\n'
       << "#lidas=" << r.lidas << '\n'
       << "#alterados=" << (ok ? r.atualizadas : 0) << '\n'

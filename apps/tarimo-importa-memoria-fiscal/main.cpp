@@ -30,14 +30,6 @@ QTextStream& erro() { return erroTerminal(); }
 const QString Uso =
     QStringLiteral("Uso:\n  tarimo-importa-memoria-fiscal ARQUIVO.mdb --filial N --caixa N [--verificar]");
 
-QString campoCsv(const QString& c) {
-    if (!c.contains(QLatin1Char(';')))
-        return c;
-    QString q = c;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 // A whole positive number, or -1.
 qint32 numero(const QString& t) {
     bool ok = false;
@@ -101,8 +93,8 @@ int main(int argc, char** argv) {
     saida() << QStringLiteral("Cupom;Data;Item;Situacao;Motivo\n");
     for (const LinhaImportacao& l : r.linhas)
         saida() << QStringList{QString::number(l.cupom), l.data.toString(QStringLiteral("dd/MM/yyyy")),
-                               l.item > 0 ? QString::number(l.item) : QString(), campoCsv(l.situacao),
-                               campoCsv(l.motivo)}
+                               l.item > 0 ? QString::number(l.item) : QString(), tarimo::CampoCsv(l.situacao),
+                               tarimo::CampoCsv(l.motivo)}
                        .join(u';')
                 << '\n';
     saida() << QStringLiteral("#cupons_lidos=%1\n#cupons_gravados=%2\n#cupons_existentes=%3\n#itens_gravados=%4\n"

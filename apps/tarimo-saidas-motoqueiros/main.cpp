@@ -49,20 +49,12 @@ bool leCodigo(const QString& texto, qint32 maximo, qint32& codigo) {
     return ok && codigo > 0 && codigo <= maximo;
 }
 
-QString campoCsv(const QString& c) {
-    if (!c.contains(QLatin1Char(';')))
-        return c;
-    QString q = c;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 void imprime(const QStringList& cabecalhos, const QList<QStringList>& linhas, const QList<bool>& direita, bool csv) {
     if (csv) {
         auto linha = [](const QStringList& l) {
             QStringList c;
             for (const QString& v : l)
-                c << campoCsv(v);
+                c << tarimo::CampoCsv(v);
             saida() << c.join(QLatin1Char(';')) << '\n';
         };
         linha(cabecalhos);

@@ -108,14 +108,6 @@ std::optional<qint32> codigo(const QString& texto) {
     return v;
 }
 
-QString campoCsv(const QString& c) {
-    if (!c.contains(QLatin1Char(';')) && !c.contains(QLatin1Char('"')) && !c.contains(QLatin1Char('\n')))
-        return c;
-    QString q = c;
-    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
 // "1234,56": the decimal comma, no grouping.
 QString valorCsv(const Dinheiro& d) {
     return d.ptBr().remove(QLatin1Char('.'));
@@ -130,7 +122,7 @@ void imprime(const QList<QStringList>& linhas, const QMap<QString, int>& contage
         for (const QStringList& l : linhas) {
             QStringList c;
             for (const QString& v : l)
-                c << campoCsv(v);
+                c << tarimo::CampoCsv(v);
             saida() << c.join(QLatin1Char(';')) << '\n';
         }
     } else {

@@ -76,4 +76,19 @@ void InstalaSeamsTerminal(int codigoEncerramento) {
     });
 }
 
+QString CampoCsv(const QString& campo) {
+    static const QString especiais = QStringLiteral(";\"\r\n");
+    bool precisa = false;
+    for (QChar ch : campo)
+        if (especiais.contains(ch)) {
+            precisa = true;
+            break;
+        }
+    if (!precisa)
+        return campo;
+    QString q = campo;
+    q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
 } // namespace tarimo

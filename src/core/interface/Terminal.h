@@ -2,6 +2,7 @@
 // The seams of a command line: messages and the error window go to standard
 // error, questions are answered No and choosers Cancel, the program's end
 // flushes and leaves with the "nothing done" status. Nothing ever waits.
+#include <QString>
 #include <QTextStream>
 
 namespace tarimo {
@@ -17,5 +18,9 @@ bool ConfiguracaoPresente(const QString& arquivoIni);
 // Installs the terminal dialogs, error window and end handler (exit status
 // `codigoEncerramento`).
 void InstalaSeamsTerminal(int codigoEncerramento = 2);
+
+// One field of a ";" report: quoted (quotes doubled) when it holds the
+// separator, a quote or a line end, so a spreadsheet reads it back whole.
+QString CampoCsv(const QString& campo);
 
 } // namespace tarimo
