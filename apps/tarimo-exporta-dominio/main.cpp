@@ -3,31 +3,15 @@
 // Exit 0: published; 1: published with warnings; 2: no file.
 #include <QCoreApplication>
 #include <QDate>
-#include <QDialog>
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
-#include <cstdlib>
 #include <unistd.h>
 
 #include "core/interface/Terminal.h"
 #include "core/configuracao/Inicio.h"
-#include "accounting_export/ExportacaoDominio.h"
-#include "accounting_export/PastaDominio.h"
-#include "core/acesso/Filiais.h"
-#include "core/configuracao/Conexao.h"
-#include "core/configuracao/Conexoes.h"
-#include "core/configuracao/Estado.h"
-#include "core/configuracao/Ini.h"
-#include "core/dados/Dados.h"
-#include "core/dados/Dialeto.h"
-#include "core/dados/LeitorSequencial.h"
-#include "core/erros/Encerramento.h"
-#include "core/erros/TrataErro.h"
-#include "core/interface/Dialogos.h"
-#include "core/interface/Relogio.h"
+#include "accounting_export/ExportacaoAgendada.h"
 
 using namespace tarimo;
 using namespace tarimo::dominio;
@@ -59,19 +43,6 @@ QDate leData(const QString& texto) {
     if (!mascara.match(texto.trimmed()).hasMatch())
         return {};
     return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-// The branches the window lists for its user.
-bool filialListada(qint32 filial, bool* ok) {
-    const InstrucaoFiliais i = MontaFiliais(OpcoesFiliais{});
-    const QString condicao =
-        (i.condicao.trimmed().isEmpty() ? QString() : QStringLiteral("(") + i.condicao + QStringLiteral(") AND ")) +
-        QStringLiteral("PRC_FILIAL.CD_FILIAL = ?");
-    ResultadoSql r;
-    Executa_Select(r, i.tabelas, QStringLiteral("PRC_FILIAL.CD_FILIAL"), condicao, QString(), false, false, QString(),
-                   false, ConexaoEscolhaCentral, i.parametros + QVariantList{filial});
-    *ok = r.executado();
-    return !r.vazio();
 }
 
 } // namespace
@@ -125,56 +96,17 @@ int main(int argc, char** argv) {
     if (!o.fim.isValid())
         return falha(QStringLiteral("Data inválida! (--ate)"));
 
-    const QString caminho = CaminhoSaida(saidaTexto, PastaDominio(), agora());
-    QString motivo;
-    if (!CriaPastaDominio(QFileInfo(caminho).path(), &motivo))
-        return falha(motivo + QLatin1Char('\n') + TextoNenhumArquivo);
-    if (QFileInfo::exists(caminho) && !substituir)
-        return falha(QStringLiteral("O arquivo %1 já existe (use --substituir para trocá-lo).\n")
-                         .arg(QDir::toNativeSeparators(caminho)) +
-                     TextoNenhumArquivo);
-
-    // Without the file the connection would ask for a configuration window.
-    const QString ini = CaminhoArquivoIni(QStringLiteral("VELA2.ini"));
-    if (!QFileInfo(ini).isReadable())
-        return falha(QStringLiteral("Arquivo de configuração não encontrado ou ilegível: %1\n")
-                         .arg(QDir::toNativeSeparators(ini)) +
-                     TextoNenhumArquivo);
-    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini")))
-        return falha(QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.\n") +
-                     TextoNenhumArquivo);
-    estado().cdEmp = 1;
-    estado().cdFilial = 1;
-    estado().cdUsu = 1;
-    const bool listada = filialListada(o.filial, &ok);
-    if (!ok)
-        return falha(TextoNenhumArquivo);
-    if (!listada)
-        return falha(QStringLiteral("Filial %1 não está entre as filiais do usuário.\n").arg(o.filial) +
-                     TextoNenhumArquivo);
-
-    Falha f;
-    const QString nomeLeitura = QStringLiteral("tarimo_dominio_leitura");
-    if (!ConexaoSequencial(conexaoCentral(), nomeLeitura, &f))
-        return falha(QStringLiteral("Não foi possível abrir a conexão com o banco de dados central: ") + f.texto +
-                     QLatin1Char('\n') + TextoNenhumArquivo);
-
-    ResultadoDominio r;
-    {
-        ExportacaoDominio e(QSqlDatabase::database(nomeLeitura, false), dialetoCentral());
-        if (isatty(fileno(stderr)))
-            e.progresso = [](const QString& etapa, int valor, int maximo) {
-                erro() << QStringLiteral("\r%1 %2/%3 dia(s)   ").arg(etapa).arg(valor).arg(maximo) << Qt::flush;
-            };
-        ArquivoDominio arquivo(caminho);
-        r = e.executa(o, arquivo);
-        if (isatty(fileno(stderr)))
-            erro() << '\n';
-    }
-    QSqlDatabase::database(nomeLeitura, false).close();
-    conexaoCentral().close();
+    PedidoExportacao pedido{o, saidaTexto, substituir, {}};
+    const bool terminal = isatty(fileno(stderr));
+    if (terminal)
+        pedido.progresso = [](const QString& etapa, int valor, int maximo) {
+            erro() << QStringLiteral("\r%1 %2/%3 dia(s)   ").arg(etapa).arg(valor).arg(maximo) << Qt::flush;
+        };
+    const ResultadoDominio r = ExportaDominioAgendado(pedido);
+    if (terminal && pedido.progresso)
+        erro() << '\n';
     if (!r.publicado)
-        return falha(r.erro + QLatin1Char('\n') + TextoNenhumArquivo);
+        return falha(r.erro);
     erro() << QStringLiteral("Registros: %1; instruções: %2.").arg(r.linhas).arg(r.instrucoes) << Qt::endl;
     for (const QString& aviso : r.avisos)
         erro() << QStringLiteral("Aviso: ") << aviso << Qt::endl;

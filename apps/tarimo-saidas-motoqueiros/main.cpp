@@ -49,42 +49,12 @@ bool leCodigo(const QString& texto, qint32 maximo, qint32& codigo) {
     return ok && codigo > 0 && codigo <= maximo;
 }
 
-void imprime(const QStringList& cabecalhos, const QList<QStringList>& linhas, const QList<bool>& direita, bool csv) {
-    if (csv) {
-        auto linha = [](const QStringList& l) {
-            QStringList c;
-            for (const QString& v : l)
-                c << tarimo::CampoCsv(v);
-            saida() << c.join(QLatin1Char(';')) << '\n';
-        };
-        linha(cabecalhos);
-        for (const QStringList& l : linhas)
-            linha(l);
-        return;
-    }
-    QList<int> largura(cabecalhos.size(), 0);
-    for (int i = 0; i < cabecalhos.size(); ++i) {
-        largura[i] = int(cabecalhos[i].size());
-        for (const QStringList& l : linhas)
-            largura[i] = std::max(largura[i], int(l.value(i).size()));
-    }
-    auto linha = [&](const QStringList& l) {
-        QStringList partes;
-        for (int i = 0; i < cabecalhos.size(); ++i)
-            partes << (direita.value(i) ? l.value(i).rightJustified(largura[i]) : l.value(i).leftJustified(largura[i]));
-        saida() << partes.join(QStringLiteral("  ")).trimmed() << '\n';
-    };
-    linha(cabecalhos);
-    for (const QStringList& l : linhas)
-        linha(l);
-}
-
 int executa(const QStringList& a) {
     FiltroSaidas f;
     QString de, ate, formato = QStringLiteral("texto");
     for (int i = 1; i < a.size(); ++i) {
         const QString& op = a[i];
-        if (op == QLatin1String("--help")) {
+        if (op == QLatin1String("--help") || op == QLatin1String("-h")) {
             saida() << Uso << '\n';
             return SaidaListou;
         }
@@ -161,7 +131,7 @@ int executa(const QStringList& a) {
     for (const LinhaSaida& l : r.linhas)
         linhas << l.celulas;
     const bool csv = formato == QLatin1String("csv");
-    imprime(cabecalhos, linhas, direita, csv);
+    ImprimeTabela(saida(), cabecalhos, linhas, direita, csv);
     if (csv)
         saida() << QStringLiteral("#saidas=%1\n").arg(r.registros.size());
     else

@@ -1,6 +1,7 @@
 #include "core/interface/Terminal.h"
 
 #include <QDialog>
+#include <algorithm>
 #include <QFileInfo>
 #include <cstdlib>
 #include <memory>
@@ -89,6 +90,40 @@ QString CampoCsv(const QString& campo) {
     QString q = campo;
     q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+void ImprimeTabela(QTextStream& saida, const QStringList& cabecalhos, const QList<QStringList>& linhas,
+                   const QList<bool>& direita, bool csv, const QList<int>& ocultas) {
+    if (csv) {
+        auto linha = [&](const QStringList& l) {
+            QStringList c;
+            for (const QString& v : l)
+                c << CampoCsv(v);
+            saida << c.join(QLatin1Char(';')) << '\n';
+        };
+        linha(cabecalhos);
+        for (const QStringList& l : linhas)
+            linha(l);
+        return;
+    }
+    QList<qsizetype> largura(cabecalhos.size(), 0);
+    for (qsizetype i = 0; i < cabecalhos.size(); ++i) {
+        largura[i] = cabecalhos[i].size();
+        for (const QStringList& l : linhas)
+            largura[i] = std::max(largura[i], l.value(i).size());
+    }
+    auto linha = [&](const QStringList& l) {
+        QStringList partes;
+        for (qsizetype i = 0; i < cabecalhos.size(); ++i) {
+            if (ocultas.contains(int(i)))
+                continue;
+            partes << (direita.value(i) ? l.value(i).rightJustified(largura[i]) : l.value(i).leftJustified(largura[i]));
+        }
+        saida << partes.join(QStringLiteral("  ")).trimmed() << '\n';
+    };
+    linha(cabecalhos);
+    for (const QStringList& l : linhas)
+        linha(l);
 }
 
 } // namespace tarimo

@@ -2,7 +2,9 @@
 // The seams of a command line: messages and the error window go to standard
 // error, questions are answered No and choosers Cancel, the program's end
 // flushes and leaves with the "nothing done" status. Nothing ever waits.
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 namespace tarimo {
@@ -22,5 +24,11 @@ void InstalaSeamsTerminal(int codigoEncerramento = 2);
 // One field of a ";" report: quoted (quotes doubled) when it holds the
 // separator, a quote or a line end, so a spreadsheet reads it back whole.
 QString CampoCsv(const QString& campo);
+
+// A report's rows: ";" separated with quoted fields (`csv`), or columns padded
+// to their widest cell, two blanks apart, right-aligned where `direita` says.
+// Columns listed in `ocultas` are left out of the text form only.
+void ImprimeTabela(QTextStream& saida, const QStringList& cabecalhos, const QList<QStringList>& linhas,
+                   const QList<bool>& direita, bool csv, const QList<int>& ocultas = {});
 
 } // namespace tarimo
