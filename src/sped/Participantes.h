@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 #include "core/dados/Dinheiro.h"
@@ -141,16 +142,21 @@ BuscaInscricao BuscaInscricaoEstadual(const FiltroParticipantes& filtro);
 QList<std::optional<qint32>> BuscaCidadePorMunicipio(const QStringList& nomes);
 
 // --- saves ------------------------------------------------------------------
+// Told the number of occurrences handled so far, after each one.
+using ProgressoGravacao = std::function<void(int)>;
+
 // The city of each participant: `cidadeDigitada` when given (it must exist in
 // GLB_CID), else the row's city; a row with neither fails. Branches are left
 // alone and reported. The update requires the city still null or 0; each
 // change logged in GLB_CID_ALT_PARTICIPANTE.
 QList<ResultadoOcorrencia> GravaCidadeParticipante(const QList<ParticipanteSemCidade>& linhas,
-                                                   std::optional<qint32> cidadeDigitada, qint32 usuario);
+                                                   std::optional<qint32> cidadeDigitada, qint32 usuario,
+                                                   const ProgressoGravacao& progresso = {});
 
 // "ISENTO" on each client whose registration is still as the search saw it,
 // logged in RC_CLI_ALT_INSC_EST_ISENTO with the old value.
-QList<ResultadoOcorrencia> GravaInscricaoIsento(const QList<ClienteInscricao>& linhas, qint32 usuario);
+QList<ResultadoOcorrencia> GravaInscricaoIsento(const QList<ClienteInscricao>& linhas, qint32 usuario,
+                                                const ProgressoGravacao& progresso = {});
 
 // "Altera Participante": the reason to refuse the change before the question,
 // or nothing. The code must be a registered client (novoTipo
@@ -162,14 +168,16 @@ std::optional<QString> RecusaAlteraParticipante(const QList<NotaParticipante>& l
 // logged in EST_NF_ALT_PARTICIPANTE. Checks RecusaAlteraParticipante again and
 // writes nothing when it refuses.
 QList<ResultadoOcorrencia> AlteraParticipanteNotas(const QList<NotaParticipante>& linhas, qint16 novoTipo,
-                                                   const QString& novoCodigo, qint32 usuario);
+                                                   const QString& novoCodigo, qint32 usuario,
+                                                   const ProgressoGravacao& progresso = {});
 
 // The default save: the participant of each invoice is the central one whose
 // document is the ERP's (branches by CGC); a client or supplier not found is
 // registered from the ERP's data under a code drawn by ObtemProxRegistroLock.
 // Rows without an ERP invoice, with an invalid ERP document or whose
 // document is several central participants are refused.
-QList<ResultadoOcorrencia> GravaParticipanteNotas(const QList<NotaParticipante>& linhas, qint32 usuario);
+QList<ResultadoOcorrencia> GravaParticipanteNotas(const QList<NotaParticipante>& linhas, qint32 usuario,
+                                                  const ProgressoGravacao& progresso = {});
 
 // --- statements (SQL text for a kind of database) ----------------------------
 // The central invoice statement of the code-based searches; binds the dates

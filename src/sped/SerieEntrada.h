@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <optional>
 
 #include "core/dados/Dinheiro.h"
@@ -64,7 +65,8 @@ std::optional<QString> RecusaNovaSerie(const QString& codigo);
 // Moves each invoice still under the series the search saw (company 1) to
 // `novaSerie`; the log's old series is the invoice's own. Checks the new
 // series again and writes nothing when it is refused.
-QList<ResultadoOcorrencia> GravaNovaSerie(const QList<NotaSerie>& linhas, qint32 novaSerie, qint32 usuario);
+QList<ResultadoOcorrencia> GravaNovaSerie(const QList<NotaSerie>& linhas, qint32 novaSerie, qint32 usuario,
+                                          const std::function<void(int)>& progresso = {});
 
 // The search statement; binds the series, the dates, then the branches.
 QString InstrucaoNotasSerie(const Dialeto& d, qsizetype filiais);
