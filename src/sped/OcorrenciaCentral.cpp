@@ -81,6 +81,10 @@ QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo) {
     PassosOcorrencia passos(c, t);
     if (!corpo(passos)) {
         t.desfaz();
+        // a lost connection is closed here, so the next occurrence opens it again
+        QSqlQuery vivo(c);
+        if (!vivo.exec(QStringLiteral("SELECT 1")))
+            c.close();
         return passos.motivo.isEmpty() ? MsgTransacaoNaoEfetuada : passos.motivo;
     }
     if (!t.confirma())
