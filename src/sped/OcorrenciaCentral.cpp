@@ -67,7 +67,14 @@ std::optional<QVariant> PassosOcorrencia::valor(const QString& sql, const QVaria
 }
 
 bool PassosOcorrencia::tolerado(const std::function<bool()>& passo) {
-    return transacao_.comPontoSalvamento(passo);
+    if (transacao_.comPontoSalvamento(passo))
+        return true;
+    // undone by its savepoint, unless the connection itself was lost: then
+    // nothing of the occurrence survives and it must not be committed
+    QSqlQuery vivo(conexao_);
+    if (!vivo.exec(QStringLiteral("SELECT 1")))
+        perdida_ = true;
+    return false;
 }
 
 QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo) {
