@@ -432,3 +432,30 @@ TEST_F(ParticipantesBanco, InscricaoEstadualBuscaEGravacao) {
               QStringLiteral("910:null:4,913: :4"));
     EXPECT_TRUE(BuscaInscricaoEstadual(filtro()).linhas.size() == 1);
 }
+
+TEST_F(ParticipantesBanco, VisaoDeSaidaComParticipantePorTipo) {
+    central.executa(QStringLiteral(
+        "insert into est_nf_sai_it (cd_emp, cd_filial, cd_nf, cd_it, cd_prod) values (1, 7, 13, 1, 1), (1, 7, 13, 2, 2),"
+        "(1, 7, 11, 1, 1), (1, 7, 16, 1, 1)"));
+    EXPECT_EQ(central.valor(QStringLiteral(
+                  "select string_agg(cd_nf || ':' || cd_dest || ':' || coalesce(nm_dest, '-'), ',' order by cd_nf) "
+                  "from (select distinct cd_nf, cd_dest, nm_dest from v_est_nf_sai) v")),
+              QStringLiteral("11:888:-,13:909:CLIENTE NOVE,16:0:-"));
+    // the accounting export's item rows are still one per item
+    EXPECT_EQ(central.valor(QStringLiteral("select count(*) from v_est_nf_sai where cd_nf = 13")), QStringLiteral("2"));
+}
+
+TEST(GravacaoMensagem, TodosAlgunsNenhum) {
+    QList<ResultadoOcorrencia> r{{0, 7, "300", true, {}}, {1, 0, "FOR_5", true, {}}};
+    EXPECT_EQ(MensagemDaGravacao(r).tipo, MensagemGravacao::Tipo::Sucesso);
+    EXPECT_EQ(MensagemDaGravacao(r).texto, MsgGravadoSucesso);
+    r[1].gravado = false;
+    r[1].motivo = QStringLiteral("motivo");
+    EXPECT_EQ(MensagemDaGravacao(r).texto,
+              QStringLiteral("1 registro(s) gravado(s); 1 não gravado(s):\nParticipante FOR_5: motivo"));
+    r[0].gravado = false;
+    r[0].motivo = MsgAlteradaOutroUsuario;
+    EXPECT_EQ(MensagemDaGravacao(r).tipo, MensagemGravacao::Tipo::Nenhum);
+    EXPECT_EQ(MensagemDaGravacao(r).texto, QStringLiteral("Transação não efetuada!\nFilial 007 Nota 300: alterada por "
+                                                          "outro usuário\nParticipante FOR_5: motivo"));
+}
