@@ -17,13 +17,6 @@ namespace tarimo {
 
 namespace {
 
-QString marcadores(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
-
 QVariantList periodoFiliais(const QDate& de, const QDate& ate, const QList<qint32>& filiais) {
     QVariantList p{de, ate};
     for (qint32 f : filiais)
@@ -105,9 +98,9 @@ public:
                QStringLiteral("_COD = ") + codigo + QStringLiteral(" AND P.") + p + QStringLiteral("_LOJA = F.") + f +
                QStringLiteral("_LOJA AND ") + ativo(QStringLiteral("P")) + QStringLiteral(" WHERE ") +
                ativo(QStringLiteral("F")) + QStringLiteral(" AND ") + data + QStringLiteral(" BETWEEN ? AND ? AND ") +
-               semZeros(QStringLiteral("Z.ZZ1_FILTRM")) + QStringLiteral(" IN (") + marcadores(filiais) +
+               semZeros(QStringLiteral("Z.ZZ1_FILTRM")) + QStringLiteral(" IN (") + MarcadoresSql(filiais) +
                QStringLiteral(") AND ") + semZeros(QStringLiteral("F.") + f + QStringLiteral("_DOC")) +
-               QStringLiteral(" IN (") + marcadores(numeros) + QStringLiteral(")");
+               QStringLiteral(" IN (") + MarcadoresSql(numeros) + QStringLiteral(")");
     }
 
     // Suppliers then clients with one of the documents.
@@ -115,11 +108,11 @@ public:
         return QStringLiteral("SELECT 'FOR' AS TIPO, S.A2_XCODTRM AS COD_PART, S.A2_CGC AS CGC, S.A2_MUN AS "
                               "MUNICIPIO FROM SA2010 S WHERE ") +
                ativo(QStringLiteral("S")) + QStringLiteral(" AND ") + colunaDocumento(QStringLiteral("S.A2_CGC")) +
-               QStringLiteral(" IN (") + marcadores(documentos) +
+               QStringLiteral(" IN (") + MarcadoresSql(documentos) +
                QStringLiteral(") UNION ALL SELECT 'CLI' AS TIPO, C.A1_XCODANT AS COD_PART, C.A1_CGC AS CGC, C.A1_MUN "
                               "AS MUNICIPIO FROM SA1010 C WHERE ") +
                ativo(QStringLiteral("C")) + QStringLiteral(" AND ") + colunaDocumento(QStringLiteral("C.A1_CGC")) +
-               QStringLiteral(" IN (") + marcadores(documentos) + QStringLiteral(")");
+               QStringLiteral(" IN (") + MarcadoresSql(documentos) + QStringLiteral(")");
     }
 
 private:
@@ -294,7 +287,7 @@ QString parteNotas(bool entrada, qsizetype filiais, bool codigoZero, bool porCod
         QStringLiteral(" LEFT JOIN RC_CLI C ON M.DEST_ORIG = 0 AND C.CD_EMP = N.CD_EMP AND C.CD_CLI = ") +
         participante + QStringLiteral(" WHERE N.CD_EMP = 1 AND ") +
         (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
-        QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + marcadores(filiais) + QStringLiteral(")");
+        QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + MarcadoresSql(filiais) + QStringLiteral(")");
     if (codigoZero)
         s += QStringLiteral(" AND ") + participante + QStringLiteral(" = 0");
     if (porCodigo)
@@ -324,7 +317,7 @@ QString parteSemCidade(bool entrada, qint16 destOrig, qsizetype filiais) {
            participante + QStringLiteral(" WHERE M.DEST_ORIG = ") + QString::number(destOrig) +
            QStringLiteral(" AND N.CD_EMP = 1 AND ") +
            (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
-           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + marcadores(filiais) +
+           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + MarcadoresSql(filiais) +
            QStringLiteral(") AND (P.CD_CID IS NULL OR P.CD_CID = 0)");
 }
 
@@ -337,7 +330,7 @@ QString parteInscricao(bool entrada, qsizetype filiais) {
                           "N.CD_EMP AND C.CD_CLI = ") +
            participante + QStringLiteral(" WHERE M.DEST_ORIG = 0 AND N.CD_EMP = 1 AND ") +
            (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
-           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + marcadores(filiais) +
+           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + MarcadoresSql(filiais) +
            QStringLiteral(") AND (C.INSC_EST IS NULL OR UPPER(C.INSC_EST) <> 'ISENTO')");
 }
 
@@ -360,7 +353,7 @@ bool participantesPorDocumento(qint16 destOrig, const QStringList& documentos, Q
         const QString sql = QStringLiteral("SELECT ") + codigo + QStringLiteral(" AS CODIGO, ") +
                             colunaDocumento(coluna) + QStringLiteral(" AS DOC FROM ") + tabela +
                             QStringLiteral(" WHERE CD_EMP = 1 AND ") + colunaDocumento(coluna) +
-                            QStringLiteral(" IN (") + marcadores(lote.size()) + QStringLiteral(")");
+                            QStringLiteral(" IN (") + MarcadoresSql(lote.size()) + QStringLiteral(")");
         if (!ExecutaConsulta(r, sql, p) && !r.executado())
             return false;
         while (r.next())

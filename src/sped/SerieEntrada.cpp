@@ -9,13 +9,6 @@ namespace tarimo {
 
 namespace {
 
-QString marcadores(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
-
 QString textoSerie(const Dialeto& d) {
     return d.concatena({QStringLiteral("S.ESPC"), QStringLiteral("' - '"), QStringLiteral("S.SERIE")});
 }
@@ -49,7 +42,7 @@ bool SeriesNaoEletronicasComChave(const FiltroSerie& f, QList<SerieNf>& series) 
                            "N.CD_EMP AND E.CD_FILIAL = N.CD_FILIAL AND E.CD_NF = N.CD_NF WHERE N.CD_EMP = 1 "
                            "AND E.NR_AUTORIZADOR IS NOT NULL AND S.TP_SR_NFE = 0 AND N.DT_ENT BETWEEN ? "
                            "AND ? AND N.CD_FILIAL IN (") +
-            marcadores(f.filiais.size()) + QStringLiteral(") ORDER BY ESPECIE"),
+            MarcadoresSql(f.filiais.size()) + QStringLiteral(") ORDER BY ESPECIE"),
         p, series);
 }
 
@@ -72,7 +65,7 @@ QString InstrucaoNotasSerie(const Dialeto&, qsizetype filiais) {
                "LEFT JOIN PRC_FILIAL L ON L.CD_EMP = N.CD_EMP AND L.CD_FILIAL = N.CD_FORN LEFT JOIN RC_CLI C ON "
                "C.CD_EMP = N.CD_EMP AND C.CD_CLI = N.CD_FORN WHERE E.NR_AUTORIZADOR IS NOT NULL AND S.TP_SR_NFE = 0 "
                "AND N.CD_EMP = 1 AND N.CD_NF_SERIE = ? AND N.DT_ENT BETWEEN ? AND ? AND N.CD_FILIAL IN (") +
-           marcadores(filiais) + QStringLiteral(") ORDER BY N.CD_FILIAL, N.NR_NF, N.CD_NF");
+           MarcadoresSql(filiais) + QStringLiteral(") ORDER BY N.CD_FILIAL, N.NR_NF, N.CD_NF");
 }
 
 QString InstrucaoAtualizaSerie() {
