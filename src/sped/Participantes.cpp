@@ -613,6 +613,30 @@ BuscaInscricao BuscaInscricaoEstadual(const FiltroParticipantes& f) {
     return b;
 }
 
+std::optional<QString> NomeCidade(qint32 codigo) {
+    ResultadoSql r;
+    ExecutaConsulta(r, QStringLiteral("SELECT DS_CID FROM GLB_CID WHERE CD_CID = ?"), {codigo});
+    if (!r.next())
+        return std::nullopt;
+    return texto(r, "DS_CID");
+}
+
+std::optional<QString> NomeParticipante(qint16 destOrig, qint32 codigo) {
+    if (destOrig != DestOrigCliente && destOrig != DestOrigFornecedor)
+        return std::nullopt;
+    ResultadoSql r;
+    ExecutaConsulta(r,
+                    QStringLiteral("SELECT ") +
+                        (destOrig == DestOrigCliente ? QStringLiteral("RZ_CLI") : QStringLiteral("RZ_FORN")) +
+                        QStringLiteral(" FROM ") + tabelaParticipante(destOrig) +
+                        QStringLiteral(" WHERE CD_EMP = 1 AND ") + codigoParticipante(destOrig) +
+                        QStringLiteral(" = ?"),
+                    {codigo});
+    if (!r.next())
+        return std::nullopt;
+    return r.value(0).toString().trimmed();
+}
+
 // --- saves ------------------------------------------------------------------
 
 QList<ResultadoOcorrencia> GravaCidadeParticipante(const QList<ParticipanteSemCidade>& linhas,

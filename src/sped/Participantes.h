@@ -146,6 +146,12 @@ BuscaNotas BuscaDocumentosInvalidos(const FiltroParticipantes& filtro);
 // central municipalities per call; give several names at once.
 QList<std::optional<qint32>> BuscaCidadePorMunicipio(const QStringList& nomes);
 
+// The name of a city (DS_CID) for the new-city box; nothing when the code is
+// unknown. And the name of a client (RZ_CLI) or supplier (RZ_FORN) of company
+// 1 for the code boxes of the participant panel; nothing when not registered.
+std::optional<QString> NomeCidade(qint32 codigo);
+std::optional<QString> NomeParticipante(qint16 destOrig, qint32 codigo);
+
 // --- saves ------------------------------------------------------------------
 // Told the number of occurrences handled so far, after each one.
 using ProgressoGravacao = std::function<void(int)>;

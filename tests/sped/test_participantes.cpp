@@ -211,6 +211,15 @@ TEST_F(ParticipantesBanco, NaoLocalizadosComOErp) {
     EXPECT_EQ(roteiroErro().mostradas.size(), 0);
 }
 
+TEST_F(ParticipantesBanco, NomesDaCidadeEDoParticipante) {
+    EXPECT_EQ(NomeCidade(300), QStringLiteral("LONDRINA"));
+    EXPECT_EQ(NomeCidade(301), std::nullopt);
+    EXPECT_EQ(NomeParticipante(DestOrigCliente, 909), QStringLiteral("CLIENTE NOVE"));
+    EXPECT_EQ(NomeParticipante(DestOrigFornecedor, 501), QStringLiteral("FORNECEDOR UM"));
+    EXPECT_EQ(NomeParticipante(DestOrigFornecedor, 909), std::nullopt);
+    EXPECT_EQ(NomeParticipante(DestOrigFilial, 7), std::nullopt);
+}
+
 TEST_F(ParticipantesBanco, PorCodigoListaRegistradosTambem) {
     const BuscaNotas b = BuscaParticipantesPorCodigo(filtro(), 501);
     ASSERT_TRUE(b.ok);
