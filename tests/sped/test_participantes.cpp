@@ -477,3 +477,19 @@ TEST(GravacaoMensagem, TodosAlgunsNenhum) {
     EXPECT_EQ(MensagemDaGravacao(r).texto, QStringLiteral("Transação não efetuada!\nFilial 007 Nota 300: alterada por "
                                                           "outro usuário\nParticipante FOR_5: motivo"));
 }
+
+TEST_F(ParticipantesBanco, DuasNotasDoMesmoNovoFornecedorCadastramUmaVez) {
+    central.executa(QStringLiteral("insert into est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, cd_forn, "
+                                   "cd_nt_mov, vlr_tot_prod) values (1, 7, 31, 402, '2024-03-12', 0, 10, 50)"));
+    const BuscaNotas b = BuscaParticipantesNaoLocalizados(filtro());
+    NotaParticipante outra = *nota(b.linhas, 301);
+    outra.cdNf = 31;
+    outra.numero = 402;
+    const QList<ResultadoOcorrencia> r = GravaParticipanteNotas({*nota(b.linhas, 301), outra}, 1);
+    EXPECT_TRUE(r[0].gravado && r[1].gravado);
+    EXPECT_EQ(central.valor(QStringLiteral("select count(*) from pg_forn where cgc_cpf = '12ABC34501DE35'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(central.valor(QStringLiteral("select string_agg(cd_nf || ':' || cd_forn, ',' order by cd_nf) from "
+                                           "est_nf_ent where cd_nf in (2, 31)")),
+              QStringLiteral("2:504,31:504"));
+}
