@@ -384,6 +384,9 @@ TEST_F(ParticipantesBanco, DuasEstacoesTiramCodigosDistintos) {
         central.abre(nomeConexaoCentral());
         rc = GravaParticipanteNotas({c}, 2);
         conexaoCentral().close();
+        // the connection belongs to this thread: removed here, not by the fixture
+        QSqlDatabase::removeDatabase(nomeConexaoCentral());
+        usaConexoesNestaLinha(QString());
     });
     ra = GravaParticipanteNotas({a}, 1);
     outra.join();
