@@ -129,7 +129,7 @@ int main(int argc, char** argv) {
     if (!central.open())
         aborta(central.lastError().text());
     const int lote =
-        qEnvironmentVariableIntValue("TARIMO_BENCH_LOTE") > 0 ? qEnvironmentVariableIntValue("TARIMO_BENCH_LOTE") : 100;
+        qEnvironmentVariableIntValue("TARIMO_BENCH_LOTE") > 0 ? qEnvironmentVariableIntValue("TARIMO_BENCH_LOTE") : 0;
     auto roda = [&](const char* nome) {
         QElapsedTimer r;
         r.start();
