@@ -151,6 +151,23 @@ bool ImportacaoClientes::prepara() {
     postgres_ = d.falhaAbortaTransacao() && d.tipo() == QStringLiteral("POSTGRESQL");
     escritas_ = 0;
     proximaAnalise_ = 1000;
+    if (postgres_) {
+        // statistics that already describe a master of this size need no refresh
+        // until the run has written as many rows again
+        estado().ultimaInstrucao =
+            QStringLiteral("SELECT RELTUPLES FROM PG_CLASS WHERE OID = TO_REGCLASS('rc_cli')");
+        if (q.exec(estado().ultimaInstrucao) && q.next())
+            proximaAnalise_ = std::max<qint64>(proximaAnalise_, 2 * q.value(0).toLongLong());
+        q.finish();
+        // A batch looks up a thousand keys at once. With the default cost of a
+        // random page the planner prefers reading the whole master to a
+        // thousand index probes as soon as it holds a few tens of thousands
+        // of customers, though the master this run keeps touching is in
+        // memory; for this transaction only, index probes are costed as such.
+        estado().ultimaInstrucao = QStringLiteral("SET LOCAL random_page_cost = 1.1");
+        q.exec(estado().ultimaInstrucao);
+        q.finish();
+    }
     // Batches travel as array parameters on PostgreSQL, so they may be large;
     // elsewhere a multi-row statement must stay under SQL Server's 2,100
     // parameters (16 a line).
