@@ -13,9 +13,12 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -57,6 +60,25 @@ QString cpf(int n) {
     for (int x : d)
         r += QString::number(x);
     return r;
+}
+
+// CPU seconds of this process (the client: file, engine, driver).
+double cpuCliente() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of the server process serving the connection (same machine).
+double cpuServidor(qint64 pid) {
+    QFile f(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray linha = f.readAll();
+    const QList<QByteArray> campos = linha.mid(linha.lastIndexOf(')') + 2).split(' ');
+    if (campos.size() < 13)
+        return 0;
+    return double(campos.at(11).toLongLong() + campos.at(12).toLongLong()) / double(sysconf(_SC_CLK_TCK));
 }
 
 double mediana(QList<double> v) {
@@ -150,7 +172,13 @@ int main(int argc, char** argv) {
                 .arg(host, porta, banco, usuario, QString(senha).replace('}', "}}")));
         if (!central.open())
             aborta(central.lastError().text());
+        QSqlQuery pidQ(central);
+        const qint64 pidServidor = pidQ.exec(QStringLiteral("select pg_backend_pid()")) && pidQ.next()
+                                       ? pidQ.value(0).toLongLong()
+                                       : 0;
+        pidQ.finish();
         auto roda = [&](const char* nome, QList<double>& medidas) {
+            const double cpu0 = cpuCliente(), srv0 = cpuServidor(pidServidor);
             QElapsedTimer m;
             m.start();
             const ExecucaoClientes x =
@@ -158,11 +186,15 @@ int main(int argc, char** argv) {
             const double s = double(m.nsecsElapsed()) / 1e9;
             if (!x.gravou() || x.resultado.recusados != 0)
                 aborta(QStringLiteral("%1: importação falhou: %2").arg(QLatin1String(nome), x.falha.texto));
+            const double cpu = cpuCliente() - cpu0, srv = cpuServidor(pidServidor) - srv0;
             medidas << s;
-            std::printf("  %d %-10s %8.3f s  %5.2f x piso  (novos %d, alterados %d)\n", r, nome, s, s / pisos.last(),
-                        x.resultado.novos, x.resultado.alterados);
+            std::printf("  %d %-10s %8.3f s  %5.2f x piso  (novos %d, alterados %d; cpu cliente %.2f s, "
+                        "servidor %.2f s)\n",
+                        r, nome, s, s / pisos.last(), x.resultado.novos, x.resultado.alterados, cpu, srv);
+            std::fflush(stdout);
         };
         std::printf("  %d %-10s %8.3f s\n", r, "piso", pisos.last());
+        std::fflush(stdout);
         roda("primeira", primeiras);
         roda("repeticao", repeticoesMedidas);
         central.close();

@@ -289,7 +289,7 @@ void ImportacaoClientes::defineCliente(qint32 codigo, const Cliente& c) {
         for (int t = 0; t < 3; ++t)
             if (!velhas[t].isEmpty()) {
                 auto idx = indices_[t].find(velhas[t]);
-                if (idx != indices_[t].end() && (idx->remove(codigo), idx->isEmpty()))
+                if (idx != indices_[t].end() && (idx->removeOne(codigo), idx->isEmpty()))
                     indices_[t].erase(idx);
             }
     }
@@ -298,7 +298,7 @@ void ImportacaoClientes::defineCliente(qint32 codigo, const Cliente& c) {
     const auto novas = chaves(c);
     for (int t = 0; t < 3; ++t)
         if (!novas[t].isEmpty())
-            indices_[t][novas[t]].insert(codigo);
+            indices_[t][novas[t]].append(codigo); // its old keys were dropped above
 }
 
 void ImportacaoClientes::desfazMudancas(qsizetype ate) {
@@ -321,22 +321,24 @@ ImportacaoClientes::Decisao ImportacaoClientes::decide(const LinhaCliente& l, in
     d.indice = indice;
     struct Medida {
         const char* campo;
-        const char* coluna;
+        const QString& coluna;
         const QString& valor;
     };
-    const Medida medidas[] = {{"Pessoa", "rz_cli", l.nome},
-                              {"Pessoa", "nm_fant", l.nome},
-                              {"CPF", "cgc_cpf", l.documento.numero},
-                              {"CEP", "cep", l.cep},
-                              {"Telefone1", "tel", l.telefone1},
-                              {"Telefone1", "telefone1", l.telefone1},
-                              {"Telefone2", "telefone2", l.telefone2},
-                              {"Telefone3", "telefone3", l.telefone3},
-                              {"Logradouro", "end_cli", l.endereco},
-                              {"Bairro", "bairro", l.bairro},
-                              {"Numero Cartao", "nr_cartao", l.cartao}};
+    static const QString colunas[] = {"rz_cli",    "nm_fant",   "cgc_cpf",   "cep",     "tel",      "telefone1",
+                                      "telefone2", "telefone3", "end_cli",   "bairro",  "nr_cartao"};
+    const Medida medidas[] = {{"Pessoa", colunas[0], l.nome},
+                              {"Pessoa", colunas[1], l.nome},
+                              {"CPF", colunas[2], l.documento.numero},
+                              {"CEP", colunas[3], l.cep},
+                              {"Telefone1", colunas[4], l.telefone1},
+                              {"Telefone1", colunas[5], l.telefone1},
+                              {"Telefone2", colunas[6], l.telefone2},
+                              {"Telefone3", colunas[7], l.telefone3},
+                              {"Logradouro", colunas[8], l.endereco},
+                              {"Bairro", colunas[9], l.bairro},
+                              {"Numero Cartao", colunas[10], l.cartao}};
     for (const Medida& m : medidas) {
-        const int maximo = tamanhos_.value(QString::fromLatin1(m.coluna), 0);
+        const int maximo = tamanhos_.value(m.coluna, 0);
         if (maximo > 0 && m.valor.size() > maximo) {
             d.recusada = true;
             d.motivoRecusa = QStringLiteral("Campo %1 com %2 caracteres (máximo %3)")

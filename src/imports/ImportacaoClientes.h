@@ -109,7 +109,7 @@ private:
     QHash<QString, QList<qint32>> armazenados_[3];
     // what this run changed, with reverse indexes per key kind
     QHash<qint32, Cliente> tocados_;
-    QHash<QString, QSet<qint32>> indices_[3];
+    QHash<QString, QList<qint32>> indices_[3]; // a code at most once a key
     QList<Mudanca> mudancas_;
 };
 
