@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
     for (int r = 1; r <= repeticoes; ++r) {
         // The floor and the import each get a fresh database: empty tables with
         // their indexes and no statistics, as a master that never held a customer.
-        const QString bancoPiso = QStringLiteral("bench_clientes_%1_%2_piso").arg(QCoreApplication::applicationPid()).arg(r);
+        const QString bancoPiso =
+            QStringLiteral("bench_clientes_%1_%2_piso").arg(QCoreApplication::applicationPid()).arg(r);
         const QString banco = QStringLiteral("bench_clientes_%1_%2").arg(QCoreApplication::applicationPid()).arg(r);
         for (const QString& b : {bancoPiso, banco}) {
             psql(QStringLiteral("postgres"),
@@ -155,14 +156,15 @@ int main(int argc, char** argv) {
 
         QElapsedTimer t;
         t.start();
-        psql(bancoPiso, {"-c",
-                    QStringLiteral("\\copy rc_cli (cd_emp, cd_filial, cd_cli, rz_cli, nm_fant, cgc_cpf, pessoa, "
-                                   "insc_muni, cd_cid, cep, tel, dt_cad, cd_cid_cob, cd_tp_cli, insc_est, end_cli, "
-                                   "bairro, telefone1) from '%1'")
-                        .arg(fc),
-                    "-c",
-                    QStringLiteral("\\copy rc_cli_fideli_cartao (cd_emp, cd_cli, cd_usu, dt_cad, nr_cartao) from '%1'")
-                        .arg(fk)});
+        psql(bancoPiso,
+             {"-c",
+              QStringLiteral("\\copy rc_cli (cd_emp, cd_filial, cd_cli, rz_cli, nm_fant, cgc_cpf, pessoa, "
+                             "insc_muni, cd_cid, cep, tel, dt_cad, cd_cid_cob, cd_tp_cli, insc_est, end_cli, "
+                             "bairro, telefone1) from '%1'")
+                  .arg(fc),
+              "-c",
+              QStringLiteral("\\copy rc_cli_fideli_cartao (cd_emp, cd_cli, cd_usu, dt_cad, nr_cartao) from '%1'")
+                  .arg(fk)});
         pisos << double(t.nsecsElapsed()) / 1e9;
         psql(QStringLiteral("postgres"), {"-c", QStringLiteral("DROP DATABASE %1").arg(bancoPiso)});
 
@@ -173,9 +175,8 @@ int main(int argc, char** argv) {
         if (!central.open())
             aborta(central.lastError().text());
         QSqlQuery pidQ(central);
-        const qint64 pidServidor = pidQ.exec(QStringLiteral("select pg_backend_pid()")) && pidQ.next()
-                                       ? pidQ.value(0).toLongLong()
-                                       : 0;
+        const qint64 pidServidor =
+            pidQ.exec(QStringLiteral("select pg_backend_pid()")) && pidQ.next() ? pidQ.value(0).toLongLong() : 0;
         pidQ.finish();
         auto roda = [&](const char* nome, QList<double>& medidas) {
             const double cpu0 = cpuCliente(), srv0 = cpuServidor(pidServidor);

@@ -154,8 +154,7 @@ bool ImportacaoClientes::prepara() {
     if (postgres_) {
         // statistics that already describe a master of this size need no refresh
         // until the run has written as many rows again
-        estado().ultimaInstrucao =
-            QStringLiteral("SELECT RELTUPLES FROM PG_CLASS WHERE OID = TO_REGCLASS('rc_cli')");
+        estado().ultimaInstrucao = QStringLiteral("SELECT RELTUPLES FROM PG_CLASS WHERE OID = TO_REGCLASS('rc_cli')");
         if (q.exec(estado().ultimaInstrucao) && q.next())
             proximaAnalise_ = std::max<qint64>(proximaAnalise_, 2 * q.value(0).toLongLong());
         q.finish();
@@ -324,18 +323,13 @@ ImportacaoClientes::Decisao ImportacaoClientes::decide(const LinhaCliente& l, in
         const QString& coluna;
         const QString& valor;
     };
-    static const QString colunas[] = {"rz_cli",    "nm_fant",   "cgc_cpf",   "cep",     "tel",      "telefone1",
-                                      "telefone2", "telefone3", "end_cli",   "bairro",  "nr_cartao"};
-    const Medida medidas[] = {{"Pessoa", colunas[0], l.nome},
-                              {"Pessoa", colunas[1], l.nome},
-                              {"CPF", colunas[2], l.documento.numero},
-                              {"CEP", colunas[3], l.cep},
-                              {"Telefone1", colunas[4], l.telefone1},
-                              {"Telefone1", colunas[5], l.telefone1},
-                              {"Telefone2", colunas[6], l.telefone2},
-                              {"Telefone3", colunas[7], l.telefone3},
-                              {"Logradouro", colunas[8], l.endereco},
-                              {"Bairro", colunas[9], l.bairro},
+    static const QString colunas[] = {"rz_cli",    "nm_fant",   "cgc_cpf", "cep",    "tel",      "telefone1",
+                                      "telefone2", "telefone3", "end_cli", "bairro", "nr_cartao"};
+    const Medida medidas[] = {{"Pessoa", colunas[0], l.nome},          {"Pessoa", colunas[1], l.nome},
+                              {"CPF", colunas[2], l.documento.numero}, {"CEP", colunas[3], l.cep},
+                              {"Telefone1", colunas[4], l.telefone1},  {"Telefone1", colunas[5], l.telefone1},
+                              {"Telefone2", colunas[6], l.telefone2},  {"Telefone3", colunas[7], l.telefone3},
+                              {"Logradouro", colunas[8], l.endereco},  {"Bairro", colunas[9], l.bairro},
                               {"Numero Cartao", colunas[10], l.cartao}};
     for (const Medida& m : medidas) {
         const int maximo = tamanhos_.value(m.coluna, 0);
@@ -546,9 +540,9 @@ bool ImportacaoClientes::escreveEmColunas(const Escrita& e) {
                          "CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[]), CAST(? AS SMALLINT[]), CAST(? AS VARCHAR[]), "
                          "CAST(? AS VARCHAR[])) AS V(CD_CLI, RZ_CLI, CGC_CPF, PESSOA, CD_CID, CEP, TEL1, TEL2, TEL3, "
                          "CD_TP_CLI, END_CLI, BAIRRO)"),
-                     {dia, codigo.texto(), nome.texto(), documento.texto(), pessoa.texto(), cidade.texto(),
-                      cep.texto(), telefone1.texto(), telefone2.texto(), telefone3.texto(), tipo.texto(),
-                      endereco.texto(), bairro.texto()}))
+                     {dia, codigo.texto(), nome.texto(), documento.texto(), pessoa.texto(), cidade.texto(), cep.texto(),
+                      telefone1.texto(), telefone2.texto(), telefone3.texto(), tipo.texto(), endereco.texto(),
+                      bairro.texto()}))
             return false;
     }
     for (const bool comDocumento : {true, false}) {
@@ -661,7 +655,8 @@ bool ImportacaoClientes::atualizaEstatisticas() {
         return false;
     QSqlQuery q(conexao_);
     // only a planner aid: a user who may not analyse the tables goes on without it
-    if (q.exec(QStringLiteral("ANALYZE RC_CLI (CD_EMP, CD_CLI, CGC_CPF, RZ_CLI), RC_CLI_FIDELI_CARTAO (CD_EMP, CD_CLI, NR_CARTAO)")))
+    if (q.exec(QStringLiteral(
+            "ANALYZE RC_CLI (CD_EMP, CD_CLI, CGC_CPF, RZ_CLI), RC_CLI_FIDELI_CARTAO (CD_EMP, CD_CLI, NR_CARTAO)")))
         liberaPontoSalvamento(ponto);
     else
         voltaPontoSalvamento(ponto);

@@ -102,8 +102,8 @@ private:
     qint32 proximo_ = 1;
     int pontos_ = 0;
     bool postgres_ = false;
-    qint64 escritas_ = 0;            // customer rows this run wrote
-    qint64 proximaAnalise_ = 1000;   // when the planner's statistics are refreshed
+    qint64 escritas_ = 0;          // customer rows this run wrote
+    qint64 proximaAnalise_ = 1000; // when the planner's statistics are refreshed
 
     // keys as stored (before this batch's writes): key -> codes, per kind
     QHash<QString, QList<qint32>> armazenados_[3];
