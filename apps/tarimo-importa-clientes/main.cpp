@@ -1,24 +1,21 @@
 // Command-line import of a loyalty-card customer file into the customer
 // master: the window's engine and configuration, no dialog, a report of the
-// refused and annotated lines and the run's totals.
+// refused and annotated lines and the run's totals. Arguments and printing
+// only; the run is ComandoImportaClientes.
 #include <QCoreApplication>
 #include <QStringList>
 #include <unistd.h>
 
 #include "core/configuracao/Inicio.h"
-#include "core/configuracao/Conexao.h"
-#include "core/configuracao/Conexoes.h"
-#include "core/configuracao/Estado.h"
 #include "core/interface/Terminal.h"
-#include "imports/ExecucaoClientes.h"
+#include "imports/ComandosImportacao.h"
 
 using namespace tarimo;
 
 namespace {
 
-constexpr int SaidaOk = 0;
-constexpr int SaidaRecusadas = 1;
-constexpr int SaidaErro = 2;
+constexpr int SaidaOk = SaidaImportacaoOk;
+constexpr int SaidaErro = SaidaImportacaoErro;
 
 const QString Uso =
     QStringLiteral("Uso:\n"
@@ -70,61 +67,20 @@ int main(int argc, char** argv) {
         return SaidaErro;
     }
 
-    const ArquivoClientes lido = LeArquivoClientes(arquivo, codificacao);
-    if (!lido.lido) {
-        erroTerminal() << lido.falha << Qt::endl;
-        return SaidaErro;
-    }
-    if (!lido.curtas.isEmpty() && !verificar) {
-        erroTerminal() << TextoLinhaCurta(lido.curtas.first())
-                       << QStringLiteral(" Nada foi importado (use --verificar para listar todas).") << Qt::endl;
-        return SaidaErro;
-    }
-    if (!ConfiguracaoPresente(QStringLiteral("VELA2.ini")))
-        return SaidaErro;
-    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-        erroTerminal() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.") << Qt::endl;
-        return SaidaErro;
-    }
-    estado().cdEmp = 1;
     const bool terminal = isatty(fileno(stderr));
-    const int total = int(lido.clientes.size());
-    const ExecucaoClientes x = ImportaArquivoClientes(conexaoCentral(), lido, verificar, [&](int feitas) {
+    bool progrediu = false;
+    const ExecucaoComando x = ComandoImportaClientes(arquivo, codificacao, verificar, [&](int feitas, int total) {
+        progrediu = true;
         if (terminal)
             erroTerminal() << QStringLiteral("\rImportando registro.: %1 de %2 ").arg(feitas).arg(total) << Qt::flush;
     });
-    if (terminal)
+    if (terminal && progrediu)
         erroTerminal() << '\n' << Qt::flush;
-
     QTextStream& s = saidaTerminal();
-    s << "Linha;Situacao;Motivo\n";
-    for (int linha : lido.curtas)
-        s << linha << ";ESTRUTURA;" << tarimo::CampoCsv(TextoLinhaCurta(linha)) << '\n';
-    for (const OcorrenciaCliente& o : x.resultado.ocorrencias)
-        s << o.linha << ';' << o.situacao << ';' << tarimo::CampoCsv(o.motivo) << '\n';
-    s << "#lidas=" << lido.linhas << '\n'
-      << "#novos=" << x.resultado.novos << '\n'
-      << "#alterados=" << x.resultado.alterados << '\n'
-      << "#recusados=" << x.resultado.recusados << '\n'
-      << "#ignorados=" << lido.ignoradas << '\n'
-      << "#codificacao=" << lido.codificacao << '\n';
+    for (const QString& linha : x.relatorio)
+        s << linha << '\n';
     s.flush();
-    conexaoCentral().close();
-
-    switch (x.fim) {
-    case FimImportacao::Confirmada:
-    case FimImportacao::Verificada:
-        if (x.fim == FimImportacao::Confirmada)
-            erroTerminal() << QStringLiteral("Importação realizada com sucesso.") << Qt::endl;
-        else
-            erroTerminal() << QStringLiteral("Verificação concluída: nada foi gravado.") << Qt::endl;
-        return x.resultado.recusados > 0 ? SaidaRecusadas : SaidaOk;
-    case FimImportacao::Estrutura:
-        erroTerminal() << QStringLiteral("Importação abortada: ") << x.falha.texto << Qt::endl;
-        return SaidaErro;
-    default:
-        erroTerminal() << QStringLiteral("Importação abortada: ") << x.falha.texto.trimmed() << '\n'
-                       << QStringLiteral("Transação não efetuada!") << Qt::endl;
-        return SaidaErro;
-    }
+    if (!x.mensagem.isEmpty())
+        erroTerminal() << x.mensagem << Qt::endl;
+    return x.saida;
 }

@@ -1,24 +1,20 @@
 // Command-line import of the curve parameters (EMAX, ESEG) of an Access file
 // into the merchandise tree's parameter groups: one or more sales bands (every
-// "Vendas-" table of the file when none is named), one transaction.
+// "Vendas-" table of the file when none is named), one transaction. Arguments
+// and printing only; the run is ComandoImportaCurva.
 #include <QCoreApplication>
 #include <QStringList>
 
 #include "core/configuracao/Inicio.h"
-#include "core/configuracao/Conexao.h"
-#include "core/configuracao/Conexoes.h"
-#include "core/configuracao/Estado.h"
-#include "core/dados/Transacao.h"
 #include "core/interface/Terminal.h"
-#include "imports/ImportacaoCurva.h"
+#include "imports/ComandosImportacao.h"
 
 using namespace tarimo;
 
 namespace {
 
-constexpr int SaidaOk = 0;
-constexpr int SaidaRecusadas = 1;
-constexpr int SaidaErro = 2;
+constexpr int SaidaOk = SaidaImportacaoOk;
+constexpr int SaidaErro = SaidaImportacaoErro;
 
 const QString Uso = QStringLiteral("Uso:\n"
                                    "  tarimo-importa-curva ARQUIVO.mdb [--faixa F]... [--verificar]\n"
@@ -61,69 +57,12 @@ int main(int argc, char** argv) {
             erroTerminal() << QStringLiteral("Informe a faixa de vendas") << Qt::endl;
             return SaidaErro;
         }
-    LeitorAccess leitor;
-    Falha falha;
-    if (!leitor.abre(arquivo, &falha)) {
-        erroTerminal() << QStringLiteral("Falha na conexão.") << ' ' << falha.texto << Qt::endl;
-        return SaidaErro;
-    }
-    if (faixas.isEmpty())
-        faixas = FaixasDoArquivo(leitor);
-    if (faixas.isEmpty()) {
-        erroTerminal() << QStringLiteral("Nenhuma tabela Vendas-<faixa> no arquivo ") << arquivo << Qt::endl;
-        return SaidaErro;
-    }
-    for (const QString& f : faixas)
-        if (!leitor.temTabela(QStringLiteral("Vendas-") + f.trimmed())) {
-            erroTerminal() << MsgTabelaNaoEncontrada(f.trimmed()) << Qt::endl;
-            return SaidaErro;
-        }
-    if (!ConfiguracaoPresente(QStringLiteral("VELA2.ini")))
-        return SaidaErro;
-    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-        erroTerminal() << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.") << Qt::endl;
-        return SaidaErro;
-    }
-    estado().cdEmp = 1;
-
-    ResultadoCurva r;
-    bool ok = true;
-    {
-        Transacao t(conexaoCentral());
-        ok = t.iniciada();
-        ImportacaoCurva importacao(conexaoCentral());
-        for (const QString& f : faixas) {
-            if (!ok)
-                break;
-            ok = importacao.importa(leitor, f, r);
-        }
-        if (!ok)
-            falha = t.iniciada() ? importacao.falha() : t.falha();
-        else if (verificar)
-            ok = t.desfaz();
-        else if (!t.confirma()) {
-            ok = false;
-            falha = t.falha();
-        }
-    }
+    const ExecucaoComando x = ComandoImportaCurva(arquivo, faixas, verificar);
     QTextStream& s = saidaTerminal();
-    s << "Faixa;Linha;Curva;Situacao;Grupo\n";
-    for (const OcorrenciaCurva& o : r.linhas)
-        if (o.situacao != QLatin1String("ATUALIZADO"))
-            s << tarimo::CampoCsv(o.faixa) << ';' << tarimo::CampoCsv(o.linha) << ';' << tarimo::CampoCsv(o.curva) << ';' << o.situacao << ';'
-              << tarimo::CampoCsv(o.grupo) << '\n';
-    s << "#faixas=" << faixas.size() << '\n'
-      << "#lidas=" << r.lidas << '\n'
-      << "#alterados=" << (ok ? r.atualizadas : 0) << '\n'
-      << "#recusados=" << r.recusadas << '\n';
+    for (const QString& linha : x.relatorio)
+        s << linha << '\n';
     s.flush();
-    conexaoCentral().close();
-    if (!ok) {
-        erroTerminal() << falha.texto.trimmed() << '\n' << QStringLiteral("Transação não efetuada!") << Qt::endl;
-        return SaidaErro;
-    }
-    erroTerminal() << (verificar ? QStringLiteral("Verificação concluída: nada foi gravado.")
-                                 : QStringLiteral("Importação concluida."))
-                   << Qt::endl;
-    return r.recusadas > 0 ? SaidaRecusadas : SaidaOk;
+    if (!x.mensagem.isEmpty())
+        erroTerminal() << x.mensagem << Qt::endl;
+    return x.saida;
 }

@@ -121,6 +121,7 @@ ArquivoClientes LeConteudoClientes(const QByteArray& bytes, CodificacaoArquivo c
     if (!linhas.isEmpty() && linhas.last().isEmpty())
         linhas.removeLast(); // the line break that ends the last line opens no line
     a.linhas = int(linhas.size());
+    a.clientes.reserve(linhas.size());
     for (int i = 0; i < linhas.size(); ++i) {
         QString linha = linhas.at(i);
         if (linha.endsWith(QLatin1Char('\r')))

@@ -32,9 +32,10 @@ struct ExecucaoClientes {
 
 // `verificar`: run everything and roll back. Without it, structural faults stop
 // the run before anything is written; with it they are listed and the customer
-// lines are still tried (and rolled back).
+// lines are still tried (and rolled back). tamanhoLote 0: the database kind's
+// own batch size.
 ExecucaoClientes ImportaArquivoClientes(QSqlDatabase conexao, const ArquivoClientes& arquivo, bool verificar,
-                                        const std::function<void(int)>& progresso = {}, int tamanhoLote = 100);
+                                        const std::function<void(int)>& progresso = {}, int tamanhoLote = 0);
 
 // "Linha N com menos de 13 campos." for a structural fault.
 QString TextoLinhaCurta(int linha);

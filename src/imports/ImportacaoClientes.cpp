@@ -28,6 +28,42 @@ QString marcadores(qsizetype n) {
     return m.join(QLatin1Char(','));
 }
 
+// One PostgreSQL array literal of a batch's column: every element quoted (so
+// commas, braces and blanks in the values stay data), NULL for an empty text.
+// The whole column travels as one bound parameter, so the statement's text
+// and its parameter count do not grow with the batch.
+class Coluna {
+public:
+    Coluna& operator<<(const QString& v) {
+        separa();
+        if (v.isEmpty()) {
+            t_ += QLatin1String("NULL");
+        } else {
+            t_ += QLatin1Char('"');
+            for (const QChar c : v) {
+                if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                    t_ += QLatin1Char('\\');
+                t_ += c;
+            }
+            t_ += QLatin1Char('"');
+        }
+        return *this;
+    }
+    Coluna& operator<<(qint64 v) {
+        separa();
+        t_ += QString::number(v);
+        return *this;
+    }
+    QString texto() const { return QLatin1Char('{') + t_ + QLatin1Char('}'); }
+
+private:
+    void separa() {
+        if (!t_.isEmpty())
+            t_ += QLatin1Char(',');
+    }
+    QString t_;
+};
+
 QString primeiraLinha(const QString& s) {
     const QString t = s.trimmed();
     const auto quebra = t.indexOf(QLatin1Char('\n'));
@@ -64,7 +100,7 @@ struct ImportacaoClientes::Escrita {
 };
 
 ImportacaoClientes::ImportacaoClientes(QSqlDatabase conexao, int tamanhoLote)
-    : conexao_(std::move(conexao)), tamanhoLote_(std::max(1, tamanhoLote)) {}
+    : conexao_(std::move(conexao)), pedido_(tamanhoLote) {}
 
 bool ImportacaoClientes::prepara() {
     QSqlQuery q(conexao_);
@@ -112,6 +148,29 @@ bool ImportacaoClientes::prepara() {
     const QSqlRecord cartao = conexao_.record(QStringLiteral("rc_cli_fideli_cartao"));
     if (cartao.contains(QStringLiteral("nr_cartao")) && cartao.field(QStringLiteral("nr_cartao")).length() > 0)
         tamanhos_.insert(QStringLiteral("nr_cartao"), cartao.field(QStringLiteral("nr_cartao")).length());
+    postgres_ = d.falhaAbortaTransacao() && d.tipo() == QStringLiteral("POSTGRESQL");
+    escritas_ = 0;
+    proximaAnalise_ = 1000;
+    if (postgres_) {
+        // statistics that already describe a master of this size need no refresh
+        // until the run has written as many rows again
+        estado().ultimaInstrucao = QStringLiteral("SELECT RELTUPLES FROM PG_CLASS WHERE OID = TO_REGCLASS('rc_cli')");
+        if (q.exec(estado().ultimaInstrucao) && q.next())
+            proximaAnalise_ = std::max<qint64>(proximaAnalise_, 2 * q.value(0).toLongLong());
+        q.finish();
+        // A batch looks up a thousand keys at once. With the default cost of a
+        // random page the planner prefers reading the whole master to a
+        // thousand index probes as soon as it holds a few tens of thousands
+        // of customers, though the master this run keeps touching is in
+        // memory; for this transaction only, index probes are costed as such.
+        estado().ultimaInstrucao = QStringLiteral("SET LOCAL random_page_cost = 1.1");
+        q.exec(estado().ultimaInstrucao);
+        q.finish();
+    }
+    // Batches travel as array parameters on PostgreSQL, so they may be large;
+    // elsewhere a multi-row statement must stay under SQL Server's 2,100
+    // parameters (16 a line).
+    tamanhoLote_ = pedido_ > 0 ? pedido_ : (postgres_ ? 1000 : 100);
     tocados_.clear();
     for (auto& i : indices_)
         i.clear();
@@ -138,32 +197,49 @@ bool ImportacaoClientes::executa(const QString& sql, const QVariantList& valores
 
 bool ImportacaoClientes::buscaChaves(const QList<LinhaCliente>& lote) {
     QStringList chaves[3];
+    QSet<QString> vistas[3];
+    auto junta = [&](int tipo, const QString& chave) {
+        if (!chave.isEmpty() && !vistas[tipo].contains(chave)) {
+            vistas[tipo].insert(chave);
+            chaves[tipo] << chave;
+        }
+    };
     for (const LinhaCliente& l : lote) {
-        if (!l.documento.vazio() && !chaves[PorDocumento].contains(l.documento.numero))
-            chaves[PorDocumento] << l.documento.numero;
-        if (!l.cartao.isEmpty() && !chaves[PorCartao].contains(l.cartao))
-            chaves[PorCartao] << l.cartao;
-        if (!l.nome.isEmpty() && !chaves[PorNome].contains(l.nome))
-            chaves[PorNome] << l.nome;
+        if (!l.documento.vazio())
+            junta(PorDocumento, l.documento.numero);
+        junta(PorCartao, l.cartao);
+        junta(PorNome, l.nome);
     }
     static const QString consultas[3] = {
-        QStringLiteral("SELECT CGC_CPF, CD_CLI FROM RC_CLI WHERE CD_EMP = 1 AND CGC_CPF IN (%1)"),
-        QStringLiteral("SELECT NR_CARTAO, CD_CLI FROM RC_CLI_FIDELI_CARTAO WHERE CD_EMP = 1 AND NR_CARTAO IN (%1)"),
-        QStringLiteral("SELECT RZ_CLI, CD_CLI FROM RC_CLI WHERE CD_EMP = 1 AND RZ_CLI IN (%1)")};
+        QStringLiteral("SELECT CGC_CPF, CD_CLI FROM RC_CLI WHERE CD_EMP = 1 AND CGC_CPF %1"),
+        QStringLiteral("SELECT NR_CARTAO, CD_CLI FROM RC_CLI_FIDELI_CARTAO WHERE CD_EMP = 1 AND NR_CARTAO %1"),
+        QStringLiteral("SELECT RZ_CLI, CD_CLI FROM RC_CLI WHERE CD_EMP = 1 AND RZ_CLI %1")};
     static const QString origens[3] = {QStringLiteral("BuscaClientePorCpf"), QStringLiteral("BuscaClientePorCartao"),
                                        QStringLiteral("BuscaClientePorNome")};
     for (int tipo = 0; tipo < 3; ++tipo) {
         armazenados_[tipo].clear();
         if (chaves[tipo].isEmpty())
             continue;
-        const QString sql = consultas[tipo].arg(marcadores(chaves[tipo].size()));
+        QVariantList valores;
+        QString sql;
+        if (postgres_) {
+            Coluna c;
+            for (const QString& k : chaves[tipo])
+                c << k;
+            sql = consultas[tipo].arg(QStringLiteral("= ANY (CAST(? AS VARCHAR[]))"));
+            valores << c.texto();
+        } else {
+            sql = consultas[tipo].arg(QStringLiteral("IN (%1)").arg(marcadores(chaves[tipo].size())));
+            for (const QString& k : chaves[tipo])
+                valores << k;
+        }
         estado().ultimaInstrucao = sql;
         QSqlQuery q(conexao_);
         q.setForwardOnly(true);
         bool ok = q.prepare(sql);
         if (ok) {
-            for (const QString& c : chaves[tipo])
-                q.addBindValue(c);
+            for (const QVariant& v : valores)
+                q.addBindValue(v);
             ok = q.exec();
         }
         if (!ok) {
@@ -212,7 +288,7 @@ void ImportacaoClientes::defineCliente(qint32 codigo, const Cliente& c) {
         for (int t = 0; t < 3; ++t)
             if (!velhas[t].isEmpty()) {
                 auto idx = indices_[t].find(velhas[t]);
-                if (idx != indices_[t].end() && (idx->remove(codigo), idx->isEmpty()))
+                if (idx != indices_[t].end() && (idx->removeOne(codigo), idx->isEmpty()))
                     indices_[t].erase(idx);
             }
     }
@@ -221,7 +297,7 @@ void ImportacaoClientes::defineCliente(qint32 codigo, const Cliente& c) {
     const auto novas = chaves(c);
     for (int t = 0; t < 3; ++t)
         if (!novas[t].isEmpty())
-            indices_[t][novas[t]].insert(codigo);
+            indices_[t][novas[t]].append(codigo); // its old keys were dropped above
 }
 
 void ImportacaoClientes::desfazMudancas(qsizetype ate) {
@@ -244,22 +320,19 @@ ImportacaoClientes::Decisao ImportacaoClientes::decide(const LinhaCliente& l, in
     d.indice = indice;
     struct Medida {
         const char* campo;
-        const char* coluna;
+        const QString& coluna;
         const QString& valor;
     };
-    const Medida medidas[] = {{"Pessoa", "rz_cli", l.nome},
-                              {"Pessoa", "nm_fant", l.nome},
-                              {"CPF", "cgc_cpf", l.documento.numero},
-                              {"CEP", "cep", l.cep},
-                              {"Telefone1", "tel", l.telefone1},
-                              {"Telefone1", "telefone1", l.telefone1},
-                              {"Telefone2", "telefone2", l.telefone2},
-                              {"Telefone3", "telefone3", l.telefone3},
-                              {"Logradouro", "end_cli", l.endereco},
-                              {"Bairro", "bairro", l.bairro},
-                              {"Numero Cartao", "nr_cartao", l.cartao}};
+    static const QString colunas[] = {"rz_cli",    "nm_fant",   "cgc_cpf", "cep",    "tel",      "telefone1",
+                                      "telefone2", "telefone3", "end_cli", "bairro", "nr_cartao"};
+    const Medida medidas[] = {{"Pessoa", colunas[0], l.nome},          {"Pessoa", colunas[1], l.nome},
+                              {"CPF", colunas[2], l.documento.numero}, {"CEP", colunas[3], l.cep},
+                              {"Telefone1", colunas[4], l.telefone1},  {"Telefone1", colunas[5], l.telefone1},
+                              {"Telefone2", colunas[6], l.telefone2},  {"Telefone3", colunas[7], l.telefone3},
+                              {"Logradouro", colunas[8], l.endereco},  {"Bairro", colunas[9], l.bairro},
+                              {"Numero Cartao", colunas[10], l.cartao}};
     for (const Medida& m : medidas) {
-        const int maximo = tamanhos_.value(QString::fromLatin1(m.coluna), 0);
+        const int maximo = tamanhos_.value(m.coluna, 0);
         if (maximo > 0 && m.valor.size() > maximo) {
             d.recusada = true;
             d.motivoRecusa = QStringLiteral("Campo %1 com %2 caracteres (máximo %3)")
@@ -333,6 +406,8 @@ ImportacaoClientes::Decisao ImportacaoClientes::decide(const LinhaCliente& l, in
 }
 
 bool ImportacaoClientes::escreve(const Escrita& e) {
+    if (postgres_)
+        return escreveEmColunas(e);
     if (!e.insercoes.isEmpty()) {
         static const QString linha = QStringLiteral(
             "(1, 1, ?, ?, ?, ?, ?, 'ISENTO', 0, ?, ?, ?, ?, ?, 0, 0, ?, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, "
@@ -428,6 +503,119 @@ bool ImportacaoClientes::escreve(const Escrita& e) {
     return true;
 }
 
+// The same writes on PostgreSQL, each column of the batch one array parameter
+// unnested by the server: the statement text and the parameters stay the same
+// size whatever the batch, where a multi-row VALUES of a hundred lines carries
+// 1,600 parameters that the driver and the server parse and bind one by one.
+bool ImportacaoClientes::escreveEmColunas(const Escrita& e) {
+    const QString dia = hoje_.toString(Qt::ISODate);
+    if (!e.insercoes.isEmpty()) {
+        Coluna codigo, nome, documento, pessoa, cidade, cep, telefone1, telefone2, telefone3, tipo, endereco, bairro;
+        for (auto it = e.insercoes.cbegin(); it != e.insercoes.cend(); ++it) {
+            const ValoresCliente& v = *it;
+            codigo << it.key();
+            nome << v.nome;
+            documento << v.documento;
+            pessoa << v.pessoa;
+            cidade << v.cidade;
+            cep << v.cep;
+            telefone1 << v.telefone1;
+            telefone2 << v.telefone2;
+            telefone3 << v.telefone3;
+            tipo << v.tipo;
+            endereco << v.endereco;
+            bairro << v.bairro;
+        }
+        if (!executa(QStringLiteral(
+                         "INSERT INTO RC_CLI (CD_EMP, CD_FILIAL, CD_CLI, RZ_CLI, NM_FANT, CGC_CPF, PESSOA, INSC_MUNI, "
+                         "CD_FUN, CD_CID, CEP, TEL, DT_CAD, CD_CID_COB, STS_CRED, STS_MSG, CD_TP_CLI, STS_CLI, "
+                         "CD_REGI, CD_USU, VLR_CRED, COMODATO, MICRO_EMP, DIA_PGTO, CD_COND_PGTO, OBD_DIA_PGTO, "
+                         "CTR_CRED, FIXAR_COND_PGTO, MATRICULA, ESP_CLI, ROT_CONV_EXT, CD_PRECO_CLAS_CLIENTE, "
+                         "INSC_EST, END_CLI, BAIRRO, CD_CTB_CNT_RED, CONTRIBUINTE, TELEFONE1, TELEFONE2, TELEFONE3) "
+                         "SELECT 1, 1, V.CD_CLI, V.RZ_CLI, V.RZ_CLI, V.CGC_CPF, V.PESSOA, 'ISENTO', 0, V.CD_CID, "
+                         "V.CEP, V.TEL1, CAST(? AS DATE), V.CD_CID, 0, 0, V.CD_TP_CLI, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, "
+                         "0, 0, 0, 0, 1, 'ISENTO', V.END_CLI, V.BAIRRO, 0, 0, V.TEL1, V.TEL2, V.TEL3 "
+                         "FROM UNNEST(CAST(? AS INTEGER[]), CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[]), "
+                         "CAST(? AS SMALLINT[]), CAST(? AS INTEGER[]), CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[]), "
+                         "CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[]), CAST(? AS SMALLINT[]), CAST(? AS VARCHAR[]), "
+                         "CAST(? AS VARCHAR[])) AS V(CD_CLI, RZ_CLI, CGC_CPF, PESSOA, CD_CID, CEP, TEL1, TEL2, TEL3, "
+                         "CD_TP_CLI, END_CLI, BAIRRO)"),
+                     {dia, codigo.texto(), nome.texto(), documento.texto(), pessoa.texto(), cidade.texto(), cep.texto(),
+                      telefone1.texto(), telefone2.texto(), telefone3.texto(), tipo.texto(), endereco.texto(),
+                      bairro.texto()}))
+            return false;
+    }
+    for (const bool comDocumento : {true, false}) {
+        Coluna codigo, nome, documento, pessoa, tipo, cidade, cep, telefone1, telefone2, telefone3, endereco, bairro;
+        bool algum = false;
+        for (auto it = e.atualizacoes.cbegin(); it != e.atualizacoes.cend(); ++it) {
+            const ValoresCliente& v = *it;
+            if (v.comDocumento != comDocumento)
+                continue;
+            algum = true;
+            codigo << it.key();
+            nome << v.nome;
+            if (comDocumento) {
+                documento << v.documento;
+                pessoa << v.pessoa;
+                tipo << v.tipo;
+            }
+            cidade << v.cidade;
+            cep << v.cep;
+            telefone1 << v.telefone1;
+            telefone2 << v.telefone2;
+            telefone3 << v.telefone3;
+            endereco << v.endereco;
+            bairro << v.bairro;
+        }
+        if (!algum)
+            continue;
+        QVariantList valores{dia, codigo.texto(), nome.texto()};
+        if (comDocumento)
+            valores << documento.texto() << pessoa.texto() << tipo.texto();
+        valores << cidade.texto() << cep.texto() << telefone1.texto() << telefone2.texto() << telefone3.texto()
+                << endereco.texto() << bairro.texto();
+        const QString sql =
+            QStringLiteral("UPDATE RC_CLI SET RZ_CLI = V.RZ_CLI, NM_FANT = V.RZ_CLI, ") +
+            (comDocumento ? QStringLiteral("CGC_CPF = V.CGC_CPF, PESSOA = V.PESSOA, CD_TP_CLI = V.CD_TP_CLI, ")
+                          : QString()) +
+            QStringLiteral("INSC_MUNI = 'ISENTO', CD_CID = V.CD_CID, CD_CID_COB = V.CD_CID, CEP = V.CEP, "
+                           "TEL = V.TEL1, DT_CAD = CAST(? AS DATE), STS_CRED = 0, STS_MSG = 0, A_MSG = NULL, "
+                           "STS_CLI = 0, CD_REGI = 0, CD_USU = 1, VLR_CRED = 0, COMODATO = 0, MICRO_EMP = 0, "
+                           "DIA_PGTO = 0, CD_COND_PGTO = 0, OBD_DIA_PGTO = 0, CTR_CRED = 0, FIXAR_COND_PGTO = 0, "
+                           "MATRICULA = 0, ESP_CLI = 0, ROT_CONV_EXT = 0, CD_PRECO_CLAS_CLIENTE = 1, "
+                           "INSC_EST = 'ISENTO', END_CLI = V.END_CLI, BAIRRO = V.BAIRRO, CD_CTB_CNT_RED = 0, "
+                           "CONTRIBUINTE = 0, TELEFONE1 = V.TEL1, TELEFONE2 = V.TEL2, TELEFONE3 = V.TEL3 "
+                           "FROM UNNEST(CAST(? AS INTEGER[]), CAST(? AS VARCHAR[]), ") +
+            (comDocumento ? QStringLiteral("CAST(? AS VARCHAR[]), CAST(? AS SMALLINT[]), CAST(? AS SMALLINT[]), ")
+                          : QString()) +
+            QStringLiteral("CAST(? AS INTEGER[]), CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[]), "
+                           "CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[]), CAST(? AS VARCHAR[])) AS V(CD_CLI, RZ_CLI, ") +
+            (comDocumento ? QStringLiteral("CGC_CPF, PESSOA, CD_TP_CLI, ") : QString()) +
+            QStringLiteral("CD_CID, CEP, TEL1, TEL2, TEL3, END_CLI, BAIRRO) "
+                           "WHERE RC_CLI.CD_EMP = 1 AND RC_CLI.CD_CLI = V.CD_CLI");
+        if (!executa(sql, valores))
+            return false;
+    }
+    if (!e.cartoes.isEmpty()) {
+        Coluna codigos, numeros;
+        for (auto it = e.cartoes.cbegin(); it != e.cartoes.cend(); ++it) {
+            codigos << it.key();
+            numeros << *it;
+        }
+        if (!executa(QStringLiteral("DELETE FROM RC_CLI_FIDELI_CARTAO WHERE CD_EMP = 1 AND "
+                                    "CD_CLI = ANY (CAST(? AS INTEGER[]))"),
+                     {codigos.texto()}))
+            return false;
+        if (!executa(QStringLiteral("INSERT INTO RC_CLI_FIDELI_CARTAO (CD_EMP, CD_CLI, CD_USU, DT_CAD, NR_CARTAO) "
+                                    "SELECT 1, V.CD_CLI, 1, CAST(? AS DATE), V.NR_CARTAO "
+                                    "FROM UNNEST(CAST(? AS INTEGER[]), CAST(? AS VARCHAR[])) AS V(CD_CLI, NR_CARTAO)"),
+                     {dia, codigos.texto(), numeros.texto()}))
+            return false;
+    }
+    return true;
+}
+
 bool ImportacaoClientes::pontoSalvamento(const QString& nome) {
     const QString sql = dialetoDe(conexao_).criaPontoSalvamento(nome);
     if (sql.isEmpty())
@@ -451,6 +639,30 @@ void ImportacaoClientes::liberaPontoSalvamento(const QString& nome) {
         QSqlQuery(conexao_).exec(sql);
 }
 
+// The rows this run writes are not committed, so the server's automatic
+// statistics never see them: on a master that starts empty (or small) the
+// planner keeps believing the tables hold a handful of rows and answers every
+// key look-up by reading all of the company's customers, which makes the
+// import quadratic. Refreshing the statistics inside the transaction (the
+// server counts the transaction's own rows) each time the rows written double
+// keeps every look-up on its index at the cost of a few samples per run.
+bool ImportacaoClientes::atualizaEstatisticas() {
+    if (!postgres_ || escritas_ < proximaAnalise_)
+        return true;
+    proximaAnalise_ = 2 * escritas_;
+    const QString ponto = QStringLiteral("tarimo_cli_%1").arg(++pontos_);
+    if (!pontoSalvamento(ponto))
+        return false;
+    QSqlQuery q(conexao_);
+    // only a planner aid: a user who may not analyse the tables goes on without it
+    if (q.exec(QStringLiteral(
+            "ANALYZE RC_CLI (CD_EMP, CD_CLI, CGC_CPF, RZ_CLI), RC_CLI_FIDELI_CARTAO (CD_EMP, CD_CLI, NR_CARTAO)")))
+        liberaPontoSalvamento(ponto);
+    else
+        voltaPontoSalvamento(ponto);
+    return true;
+}
+
 void ImportacaoClientes::registra(const Decisao& d, const LinhaCliente& l, ResultadoClientes& r) {
     if (d.recusada) {
         ++r.recusados;
@@ -465,7 +677,7 @@ bool ImportacaoClientes::importa(const QList<LinhaCliente>& linhas, ResultadoCli
                                  const std::function<void(int)>& progresso) {
     for (qsizetype inicio = 0; inicio < linhas.size(); inicio += tamanhoLote_) {
         const QList<LinhaCliente> lote = linhas.mid(inicio, tamanhoLote_);
-        if (!buscaChaves(lote))
+        if (!atualizaEstatisticas() || !buscaChaves(lote))
             return false;
         mudancas_.clear();
         const qint32 proximoAntes = proximo_;
@@ -478,6 +690,7 @@ bool ImportacaoClientes::importa(const QList<LinhaCliente>& linhas, ResultadoCli
             return false;
         if (escreve(e)) {
             liberaPontoSalvamento(ponto);
+            escritas_ += e.insercoes.size() + e.atualizacoes.size();
             for (const Decisao& d : decisoes)
                 registra(d, lote.at(d.indice), r);
         } else {
@@ -497,6 +710,7 @@ bool ImportacaoClientes::importa(const QList<LinhaCliente>& linhas, ResultadoCli
                         return false;
                     if (escreve(uma)) {
                         liberaPontoSalvamento(pontoLinha);
+                        escritas_ += uma.insercoes.size() + uma.atualizacoes.size();
                     } else {
                         voltaPontoSalvamento(pontoLinha);
                         desfazMudancas(0);

@@ -44,7 +44,8 @@ inline constexpr qint32 CidadeNaoEncontrada = 3333;
 
 class ImportacaoClientes {
 public:
-    explicit ImportacaoClientes(QSqlDatabase conexao, int tamanhoLote = 100);
+    // tamanhoLote 0: the kind's own (1,000 lines on PostgreSQL, 100 elsewhere).
+    explicit ImportacaoClientes(QSqlDatabase conexao, int tamanhoLote = 0);
 
     // Reads the cities, the next code, the server's date and the column sizes.
     // false: falha() tells why.
@@ -83,26 +84,32 @@ private:
     void desfazMudancas(qsizetype ate);
     Decisao decide(const LinhaCliente& l, int indice, Escrita& e);
     bool escreve(const Escrita& e);
+    bool escreveEmColunas(const Escrita& e);
     bool executa(const QString& sql, const QVariantList& valores);
+    bool atualizaEstatisticas();
     bool pontoSalvamento(const QString& nome);
     void voltaPontoSalvamento(const QString& nome);
     void liberaPontoSalvamento(const QString& nome);
     void registra(const Decisao& d, const LinhaCliente& l, ResultadoClientes& r);
 
     QSqlDatabase conexao_;
-    int tamanhoLote_;
+    int pedido_;
+    int tamanhoLote_ = 100;
     Falha falha_;
     QHash<QString, qint32> cidades_;
     QHash<QString, int> tamanhos_; // column -> size (rc_cli and the card number)
     QDate hoje_;
     qint32 proximo_ = 1;
     int pontos_ = 0;
+    bool postgres_ = false;
+    qint64 escritas_ = 0;          // customer rows this run wrote
+    qint64 proximaAnalise_ = 1000; // when the planner's statistics are refreshed
 
     // keys as stored (before this batch's writes): key -> codes, per kind
     QHash<QString, QList<qint32>> armazenados_[3];
     // what this run changed, with reverse indexes per key kind
     QHash<qint32, Cliente> tocados_;
-    QHash<QString, QSet<qint32>> indices_[3];
+    QHash<QString, QList<qint32>> indices_[3]; // a code at most once a key
     QList<Mudanca> mudancas_;
 };
 

@@ -135,6 +135,32 @@ TEST_F(ClientesBanco, NomeComApostrofoEDocumentoVazioNaAtualizacao) {
     EXPECT_EQ(v("select count(*) from rc_cli"), "4");
 }
 
+TEST_F(ClientesBanco, AspasChavesVirgulasEBarrasSaoDados) {
+    // a batch's values travel as lists: separators, quotes, braces and the
+    // word NULL inside a value must come back exactly, and be found again
+    QByteArray f;
+    f += QByteArray("7,1;Ana \"Bia\", {C} \\D;1;RUA {X};\"Y\";NULL;SAO PAULO;SP;01000-000;;1,2;\\;;\n");
+    f += QByteArray("7,2;Rui;1;RUA A;;;SAO PAULO;SP;;;;;\n");
+    const ExecucaoClientes x = importa(f);
+    ASSERT_EQ(x.fim, FimImportacao::Confirmada) << x.falha.texto.toStdString();
+    EXPECT_EQ(x.resultado.novos, 2);
+    const QString sql = QStringLiteral(
+        "select rz_cli || '|' || end_cli || '|' || bairro || '|' || telefone1 || '|' || telefone2 || '|' || "
+        "coalesce(telefone3, '<nulo>') || '|' || nr_cartao from rc_cli join rc_cli_fideli_cartao using (cd_emp, "
+        "cd_cli) where cd_cli = 1");
+    const QString esperado = QStringLiteral("ANA \"BIA\", {C} \\D|RUA {X} 1 \"Y\"|NULL|1,2|\\|<nulo>|7,1");
+    EXPECT_EQ(v(sql), esperado);
+    EXPECT_EQ(v("select (bairro is null and cep is null and cgc_cpf is null)::text from rc_cli where cd_cli = 2"),
+              "true");
+    // found again by card and by name: nothing new, nothing changed
+    const ExecucaoClientes y = importa(f);
+    ASSERT_EQ(y.fim, FimImportacao::Confirmada);
+    EXPECT_EQ(y.resultado.novos, 0);
+    EXPECT_EQ(y.resultado.alterados, 2);
+    EXPECT_EQ(v(sql), esperado);
+    EXPECT_EQ(v("select count(*) from rc_cli"), "2");
+}
+
 TEST_F(ClientesBanco, LinhaQueFalhaNaoDeixaNadaEAsOutrasFicam) {
     // the card insert of one line fails on the server: its customer must not stay
     central.executa(QStringLiteral(
