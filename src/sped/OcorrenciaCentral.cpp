@@ -1,0 +1,97 @@
+#include "sped/OcorrenciaCentral.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include "core/configuracao/Conexoes.h"
+#include "core/dados/Dados.h"
+#include "core/dados/Transacao.h"
+#include "core/erros/Falha.h"
+#include "sped/GravacaoOcorrencias.h"
+
+namespace tarimo {
+
+namespace {
+
+bool prepara(QSqlQuery& q, const QString& sql, const QVariantList& parametros, QString& motivo) {
+    q.setForwardOnly(true);
+    if (!q.prepare(sql)) {
+        motivo = falhaDeSql(q).texto;
+        return false;
+    }
+    for (const QVariant& v : parametros)
+        q.addBindValue(v);
+    if (!q.exec()) {
+        motivo = falhaDeSql(q).texto;
+        if (motivo.isEmpty())
+            motivo = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool PassosOcorrencia::executa(const QString& sql, const QVariantList& parametros, int* afetadas) {
+    QSqlQuery q(conexao_);
+    if (!prepara(q, sql, parametros, motivo))
+        return false;
+    if (afetadas)
+        *afetadas = q.numRowsAffected();
+    return true;
+}
+
+bool PassosOcorrencia::exigeUma(const QString& sql, const QVariantList& parametros) {
+    int n = 0;
+    if (!executa(sql, parametros, &n))
+        return false;
+    if (n != 1) {
+        motivo = MsgAlteradaOutroUsuario;
+        return false;
+    }
+    return true;
+}
+
+std::optional<QVariant> PassosOcorrencia::valor(const QString& sql, const QVariantList& parametros, bool* semLinha) {
+    if (semLinha)
+        *semLinha = false;
+    QSqlQuery q(conexao_);
+    if (!prepara(q, sql, parametros, motivo))
+        return std::nullopt;
+    if (!q.next()) {
+        if (semLinha)
+            *semLinha = true;
+        return std::nullopt;
+    }
+    return q.value(0);
+}
+
+bool PassosOcorrencia::tolerado(const std::function<bool()>& passo) {
+    return transacao_.comPontoSalvamento(passo);
+}
+
+QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo) {
+    QSqlDatabase c = conexaoCentral();
+    // a connection lost by an earlier occurrence is opened again with its settings
+    if (!c.isOpen() && !c.open())
+        return falhaDeSql(c).texto;
+    Transacao t(c);
+    if (!t.iniciada())
+        return t.falha().texto.isEmpty() ? MsgTransacaoNaoEfetuada : t.falha().texto;
+    PassosOcorrencia passos(c, t);
+    if (!corpo(passos)) {
+        t.desfaz();
+        return passos.motivo.isEmpty() ? MsgTransacaoNaoEfetuada : passos.motivo;
+    }
+    if (!t.confirma())
+        return t.falha().texto.isEmpty() ? MsgTransacaoNaoEfetuada : t.falha().texto;
+    return {};
+}
+
+QString DataCadastroServidor() {
+    bool ok = false;
+    const QString d = DataServidor(std::nullopt, false, &ok);
+    return ok ? d : QString();
+}
+
+} // namespace tarimo

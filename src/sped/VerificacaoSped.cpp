@@ -1,0 +1,170 @@
+#include "sped/VerificacaoSped.h"
+
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/ConexaoErp.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "core/dados/Dinheiro.h"
+#include "core/interface/Terminal.h"
+#include "sped/MapasResumo.h"
+
+#include <optional>
+
+namespace tarimo {
+
+namespace {
+
+std::optional<qint32> codigo(const QString& texto) {
+    bool ok = false;
+    const qint32 v = texto.trimmed().toInt(&ok);
+    if (!ok || v <= 0 || v > 32767)
+        return std::nullopt;
+    return v;
+}
+
+bool VerificaMapas(const FiltroVerificacao& f, QList<LinhaVerificacao>& linhas) {
+    QList<DiaSemMapa> dias;
+    if (!BuscaMapasNaoGravados(f.de, f.ate, f.filiais, dias))
+        return false;
+    for (const DiaSemMapa& d : dias) {
+        LinhaVerificacao l;
+        l.ocorrencia = QStringLiteral("MAPA_NAO_GRAVADO");
+        l.filial = FilialVerificacao(d.filial);
+        l.data = d.dia.toString(QStringLiteral("dd/MM/yyyy"));
+        l.caixa = QStringLiteral("%1").arg(d.caixa, 3, 10, QLatin1Char('0'));
+        l.tipo = QStringLiteral("mapas");
+        l.valor = ValorVerificacao(d.vendas);
+        l.detalhe = QStringLiteral("descontos ") + ValorVerificacao(d.descontos);
+        linhas << l;
+    }
+    return true;
+}
+
+// Closes what the run opened, whatever way it ends.
+struct FechaConexoes {
+    ~FechaConexoes() {
+        if (conexaoErp().isOpen())
+            conexaoErp().close();
+        conexaoCentral().close();
+    }
+};
+
+} // namespace
+
+const QStringList& CabecalhoVerificacao() {
+    static const QStringList c{"Ocorrencia", "Filial", "Data",         "Caixa",     "Tipo",
+                               "Numero",     "Valor",  "Participante", "Documento", "Detalhe"};
+    return c;
+}
+
+const QStringList& TiposConhecidosVerificacao() {
+    static const QStringList t{"mapas", "participantes", "chaves", "canceladas", "series"};
+    return t;
+}
+
+const QList<TipoVerificacao>& TiposVerificacao() {
+    // One entry per kind that can run, in report order.
+    static const QList<TipoVerificacao> tipos{
+        {QStringLiteral("mapas"), TipoOcorrencia::Mapas, false, VerificaMapas},
+    };
+    return tipos;
+}
+
+QString ValorVerificacao(const Dinheiro& valor) {
+    return valor.ptBr().remove(QLatin1Char('.'));
+}
+
+QString FilialVerificacao(qint32 filial) {
+    return QStringLiteral("%1").arg(filial, 3, 10, QLatin1Char('0'));
+}
+
+ResultadoVerificacao VerificacaoSped::executa(const PedidoVerificacao& p) {
+    ResultadoVerificacao r;
+    QList<const TipoVerificacao*> escolhidos;
+    for (const TipoVerificacao& t : TiposVerificacao())
+        if (p.tipos.isEmpty() || p.tipos.contains(t.nome))
+            escolhidos << &t;
+    for (const QString& t : p.tipos) {
+        const bool registrado = std::any_of(TiposVerificacao().begin(), TiposVerificacao().end(),
+                                            [&](const TipoVerificacao& k) { return k.nome == t; });
+        if (!registrado) {
+            r.erro = QStringLiteral("Tipo ainda não disponível nesta versão: ") + t;
+            return r;
+        }
+    }
+
+    if (const auto recusa = ValidaFiltrosSped(p.de, p.ate, true, !p.grupo.trimmed().isEmpty())) {
+        r.erro = recusa->mensagem;
+        return r;
+    }
+    const auto grupo = codigo(p.grupo);
+    if (!grupo) {
+        r.erro = QStringLiteral("Grupo econômico inválido: ") + p.grupo;
+        return r;
+    }
+    QList<qint32> pedidas;
+    for (const QString& f : p.filiais) {
+        const auto c = codigo(f);
+        if (!c) {
+            r.erro = QStringLiteral("Filial inválida: ") + f;
+            return r;
+        }
+        pedidas << *c;
+    }
+    FiltroVerificacao filtro;
+    filtro.grupo = *grupo;
+    filtro.de = DataDigitada(p.de);
+    filtro.ate = DataDigitada(p.ate);
+    for (const TipoVerificacao* t : std::as_const(escolhidos))
+        if (RecusaLimiteGrupo3(*grupo, filtro.ate, t->ocorrencia)) {
+            r.erro = MsgLimiteGrupo3;
+            return r;
+        }
+
+    if (!ConfiguracaoPresente(QStringLiteral("VELA2.ini")))
+        return r;
+    FechaConexoes fecha;
+    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
+        r.erro = QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.");
+        return r;
+    }
+    estado().cdEmp = 1;
+    bool grupoAtivo = false;
+    if (!FiliaisAtivasDoGrupo(*grupo, filtro.filiais, &grupoAtivo))
+        return r;
+    if (!grupoAtivo) {
+        r.erro = QStringLiteral("Grupo econômico %1 não cadastrado ou inativo.").arg(*grupo);
+        return r;
+    }
+    if (!pedidas.isEmpty()) {
+        for (qint32 f : std::as_const(pedidas))
+            if (!filtro.filiais.contains(f)) {
+                r.erro = QStringLiteral("Filial %1 não é uma filial ativa do grupo econômico %2.")
+                             .arg(FilialVerificacao(f))
+                             .arg(*grupo);
+                return r;
+            }
+        filtro.filiais = pedidas;
+    }
+    if (filtro.filiais.isEmpty()) {
+        r.erro = MsgEscolhaFilial;
+        return r;
+    }
+    const bool precisaErp = std::any_of(escolhidos.begin(), escolhidos.end(),
+                                        [](const TipoVerificacao* t) { return t->precisaErp; });
+    if (precisaErp && !AbreConexaoErp())
+        return r;
+
+    for (const TipoVerificacao* t : std::as_const(escolhidos)) {
+        QList<LinhaVerificacao> linhas;
+        if (!t->busca(filtro, linhas))
+            return r;
+        r.tipos << t->nome;
+        r.contagem.insert(t->nome, int(linhas.size()));
+        r.linhas << linhas;
+    }
+    r.ok = true;
+    return r;
+}
+
+} // namespace tarimo
