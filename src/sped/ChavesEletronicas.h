@@ -90,6 +90,12 @@ TextosBuscaChaves TextosDaBuscaChaves(const BuscaChaves& busca, OrigemChave orig
 bool BuscaNotasSemChave(const FiltrosChaves& filtros, BuscaChaves& resultado,
                         const std::function<void(int, int)>& progresso = {});
 
+// Keys already written that fail the check against their invoice (active
+// invoices of company 1 in the branches and period): each row carries the
+// stored key, SituacaoChave::Invalida and the reason. For the command-line
+// check; the same rows as the search otherwise.
+bool BuscaChavesGravadasInvalidas(const FiltrosChaves& filtros, QList<NotaSemChave>& resultado);
+
 // Writes the keys of the selected rows; rows that are not gravavel() are
 // refused without touching the database. Per invoice, one transaction: the
 // electronic record's key when it exists and is still empty (a key written

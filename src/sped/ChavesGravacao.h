@@ -45,3 +45,19 @@ struct MensagemGravacao {
 MensagemGravacao MensagemDaGravacao(const QList<ResultadoOcorrencia>& resultados);
 
 } // namespace tarimo
+
+#include <QSqlDatabase>
+#include <functional>
+
+namespace tarimo {
+
+// One occurrence in its own transaction on `conexao`: `altera` makes the
+// change and answers an empty text, or the reason it refused (nothing of the
+// occurrence is then kept); `registraLog` writes the log row under a
+// savepoint, so a failed log leaves the change whole ("gravado sem log").
+// A failed begin or commit fails the occurrence with the driver's text.
+ResultadoOcorrencia GravaOcorrencia(QSqlDatabase conexao, const NotaCentral& nota,
+                                    const std::function<QString()>& altera,
+                                    const std::function<bool()>& registraLog);
+
+} // namespace tarimo
