@@ -67,7 +67,14 @@ std::optional<QVariant> PassosOcorrencia::valor(const QString& sql, const QVaria
 }
 
 bool PassosOcorrencia::tolerado(const std::function<bool()>& passo) {
-    return transacao_.comPontoSalvamento(passo);
+    if (transacao_.comPontoSalvamento(passo))
+        return true;
+    // undone by its savepoint, unless the connection itself was lost: then
+    // nothing of the occurrence survives and it must not be committed
+    QSqlQuery vivo(conexao_);
+    if (!vivo.exec(QStringLiteral("SELECT 1")))
+        perdida_ = true;
+    return false;
 }
 
 QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo) {
@@ -81,6 +88,10 @@ QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo) {
     PassosOcorrencia passos(c, t);
     if (!corpo(passos)) {
         t.desfaz();
+        // a lost connection is closed here, so the next occurrence opens it again
+        QSqlQuery vivo(c);
+        if (!vivo.exec(QStringLiteral("SELECT 1")))
+            c.close();
         return passos.motivo.isEmpty() ? MsgTransacaoNaoEfetuada : passos.motivo;
     }
     if (!t.confirma())

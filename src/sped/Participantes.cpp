@@ -204,7 +204,7 @@ bool procuraNotasErp(QList<NotaParticipante*>& notas, const QDate& de, const QDa
     return true;
 }
 
-BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo) {
+BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo, bool documentosInvalidos = false) {
     BuscaNotas b;
     if (f.filiais.isEmpty())
         return b;
@@ -220,8 +220,17 @@ BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo
     if (!leCentral(r, sql, p))
         return b;
     QList<NotaParticipante> notas;
+    QSet<QString> vistos;
     while (r.next()) {
-        if (!codigo && r.value(QStringLiteral("ACHADO")).toInt() == 1)
+        const bool registrado = r.value(QStringLiteral("ACHADO")).toInt() == 1;
+        if (documentosInvalidos) {
+            const qint16 k = qint16(r.value(QStringLiteral("DEST_ORIG")).toInt());
+            const QString chave = ChaveParticipante(k, r.value(QStringLiteral("COD_PES")).toInt());
+            if (!registrado || r.isNull(QStringLiteral("DEST_ORIG")) || k < 0 || k > 2 || vistos.contains(chave) ||
+                documentoValido(texto(r, "CPF_CGC"), k == DestOrigCliente ? -1 : 1))
+                continue;
+            vistos.insert(chave);
+        } else if (!codigo && registrado)
             continue; // registered centrally
         NotaParticipante n;
         n.entrada = texto(r, "TIPO") == QLatin1String("ENT");
@@ -236,8 +245,9 @@ BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo
         notas << n;
     }
     QList<NotaParticipante*> procurar;
-    for (NotaParticipante& n : notas)
-        procurar << &n;
+    if (f.consultaErp && !documentosInvalidos)
+        for (NotaParticipante& n : notas)
+            procurar << &n;
     if (!procuraNotasErp(procurar, f.de, f.ate))
         return b;
     QStringList municipios;
@@ -461,6 +471,10 @@ BuscaNotas BuscaParticipantesPorCodigo(const FiltroParticipantes& filtro, qint32
     return buscaNotas(filtro, codigo);
 }
 
+BuscaNotas BuscaDocumentosInvalidos(const FiltroParticipantes& filtro) {
+    return buscaNotas(filtro, std::nullopt, true);
+}
+
 QList<std::optional<qint32>> BuscaCidadePorMunicipio(const QStringList& nomes) {
     QList<std::optional<qint32>> r(nomes.size());
     const bool algum = std::any_of(nomes.begin(), nomes.end(), [](const QString& n) { return !n.trimmed().isEmpty(); });
@@ -507,7 +521,7 @@ BuscaSemCidade BuscaParticipantesCidadeInvalida(const FiltroParticipantes& f) {
         s.nome = texto(r, "NOME_PART");
         s.documento = texto(r, "CGC_CPF");
         s.documentoInvalido = !documentoValido(s.documento, s.pessoa);
-        if (!s.documentoInvalido) {
+        if (!s.documentoInvalido && f.consultaErp) {
             const QString d = DocumentoSemPontuacao(s.documento);
             if (!documentos.contains(d))
                 documentos << d;

@@ -42,6 +42,7 @@ struct FiltroParticipantes {
     QDate de, ate;
     QList<qint32> filiais;
     bool somenteCodigoZero = false; // "Somente notas onde o Participante está com código = 0 "
+    bool consultaErp = true;        // false: central rules only (the command-line check)
 };
 
 // "CLI", "FOR", "FIL" or "SEM" by DEST_ORIG.
@@ -134,6 +135,10 @@ struct BuscaInscricao {
 // Clients of the period's invoices whose registration is null, blank or
 // shorter than 11 characters and not "ISENTO".
 BuscaInscricao BuscaInscricaoEstadual(const FiltroParticipantes& filtro);
+
+// Registered participants of the period's invoices whose central document
+// fails the CPF/CNPJ check, one row per participant (kind and code).
+BuscaNotas BuscaDocumentosInvalidos(const FiltroParticipantes& filtro);
 
 // City of a municipality name among the central cities: the only city whose
 // municipality has that name (accents and case ignored); none when there is

@@ -158,6 +158,8 @@ QList<ResultadoOcorrencia> GravaNovaSerie(const QList<NotaSerie>& linhas, qint32
                                      hoje + QStringLiteral(")"),
                                  {n.filial, n.cdNf, n.serie, novaSerie, usuario});
             });
+            if (o.perdida())
+                return false;
             o.motivo.clear();
             return true;
         });
