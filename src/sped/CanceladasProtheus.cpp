@@ -10,6 +10,7 @@
 #include "core/dados/Dialeto.h"
 #include "sped/ChavesSql.h"
 #include "sped/InstrucoesErp.h"
+#include "sped/OcorrenciaCentral.h"
 
 namespace tarimo {
 
@@ -277,13 +278,17 @@ namespace {
 QList<ResultadoOcorrencia> mudaStatus(const QList<NotaCentral>& notas, qint32 usuario, int modo,
                                       const std::function<void(int, int)>& progresso) {
     QList<ResultadoOcorrencia> resultados;
-    QSqlDatabase c = conexaoCentral();
-    const QString hoje = DataServidor();
-    int feitas = 0;
-    for (const NotaCentral& n : notas) {
+    const QString hoje = DataCadastroServidor();
+    for (int i = 0; i < notas.size(); ++i) {
+        const NotaCentral& n = notas[i];
         const QString tabela = n.entrada ? QStringLiteral("EST_NF_ENT") : QStringLiteral("EST_NF_SAI");
         const int tipo = n.entrada ? 0 : 1;
-        auto altera = [&]() -> QString {
+        ResultadoOcorrencia r;
+        r.linha = i;
+        r.filial = n.filial;
+        r.numero = n.numero;
+        bool semLog = false;
+        r.motivo = hoje.isEmpty() ? MsgTransacaoNaoEfetuada : GravaOcorrencia([&](PassosOcorrencia& p) {
             QString sql = QStringLiteral("UPDATE ") + tabela +
                           QStringLiteral(" SET STS_NF = ? WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_NF = ? AND "
                                          "STS_NF = ?");
@@ -293,27 +298,26 @@ QList<ResultadoOcorrencia> mudaStatus(const QList<NotaCentral>& notas, qint32 us
                                       "a.CD_FILIAL = ? AND a.CD_NF = ? AND a.TIPO = ?)");
                 par << n.filial << n.cdNf << tipo;
             }
-            QString erro;
-            int afetadas = 0;
-            if (!Executa(c, sql, par, &erro, nullptr, &afetadas))
-                return erro;
-            return afetadas == 1 ? QString() : MotivoAlteradaOutroUsuario;
-        };
-        auto log = [&]() {
-            if (modo == 1)
-                return Executa(c,
-                               QStringLiteral("INSERT INTO EST_NF_ALT_CANCEL (CD_EMP, CD_FILIAL, CD_NF, TIPO, CD_USU, "
-                                              "DT_CAD) VALUES (1, ?, ?, ?, ?, ") +
-                                   hoje + QStringLiteral(")"),
-                               {n.filial, n.cdNf, tipo, usuario}, nullptr);
-            return Executa(c,
-                           QStringLiteral("DELETE FROM EST_NF_ALT_CANCEL WHERE CD_EMP = 1 AND CD_FILIAL = ? AND "
-                                          "CD_NF = ? AND TIPO = ?"),
-                           {n.filial, n.cdNf, tipo}, nullptr);
-        };
-        resultados << GravaOcorrencia(c, n, altera, log);
+            if (!p.exigeUma(sql, par))
+                return false;
+            semLog = !p.tolerado([&] {
+                if (modo == 1)
+                    return p.executa(QStringLiteral("INSERT INTO EST_NF_ALT_CANCEL (CD_EMP, CD_FILIAL, CD_NF, TIPO, "
+                                                    "CD_USU, DT_CAD) VALUES (1, ?, ?, ?, ?, ") +
+                                         hoje + QStringLiteral(")"),
+                                     {n.filial, n.cdNf, tipo, usuario});
+                return p.executa(QStringLiteral("DELETE FROM EST_NF_ALT_CANCEL WHERE CD_EMP = 1 AND CD_FILIAL = ? AND "
+                                                "CD_NF = ? AND TIPO = ?"),
+                                 {n.filial, n.cdNf, tipo});
+            });
+            return true;
+        });
+        r.gravado = r.motivo.isEmpty();
+        if (r.gravado && semLog)
+            r.motivo = MsgGravadoSemLog;
+        resultados << r;
         if (progresso)
-            progresso(++feitas, int(notas.size()));
+            progresso(i + 1, int(notas.size()));
     }
     return resultados;
 }

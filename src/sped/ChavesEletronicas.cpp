@@ -14,6 +14,7 @@
 #include "sped/CanceladasProtheus.h"
 #include "sped/ChavesSql.h"
 #include "sped/InstrucoesErp.h"
+#include "sped/OcorrenciaCentral.h"
 
 namespace tarimo {
 
@@ -321,90 +322,96 @@ bool BuscaChavesGravadasInvalidas(const FiltrosChaves& filtros, QList<NotaSemCha
 QList<ResultadoOcorrencia> GravaChavesEletronicas(const QList<NotaSemChave>& selecionadas, qint32 usuario,
                                                   const std::function<void(int, int)>& progresso) {
     QList<ResultadoOcorrencia> resultados;
-    QSqlDatabase c = conexaoCentral();
-    const QString hoje = DataServidor();
+    const QString hoje = DataCadastroServidor();
     // HR_CAD holds "hh:mm:ss": the time part of the server's clock, bound
     QString agora = HoraServidor(std::nullopt, true).remove(QLatin1Char('\'')).trimmed().right(8);
     if (!QTime::fromString(agora, QStringLiteral("HH:mm:ss")).isValid())
         agora = QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-    int feitas = 0;
-    for (const NotaSemChave& linha : selecionadas) {
-        NotaSemChave n = linha;
+    for (int i = 0; i < selecionadas.size(); ++i) {
+        NotaSemChave n = selecionadas[i];
+        ResultadoOcorrencia r;
+        r.linha = i;
+        r.filial = n.nota.filial;
+        r.numero = n.nota.numero;
         if (!n.chave.isEmpty())
             confere(n); // what is written is checked here, whatever the caller shows
         if (!n.gravavel()) {
-            ResultadoOcorrencia r;
-            r.nota = n.nota;
             r.motivo = n.chave.isEmpty() ? QStringLiteral("sem chave eletrônica")
                                          : (n.motivo.isEmpty() ? QStringLiteral("chave inválida") : n.motivo);
-            resultados << r;
-            if (progresso)
-                progresso(++feitas, int(selecionadas.size()));
-            continue;
+        } else if (hoje.isEmpty()) {
+            r.motivo = MsgTransacaoNaoEfetuada;
+        } else {
+            const QString tabela = n.nota.entrada ? QStringLiteral("EST_NF_ENT") : QStringLiteral("EST_NF_SAI");
+            const QString eletronica =
+                n.nota.entrada ? QStringLiteral("EST_NF_ENT_NFE") : QStringLiteral("EST_NF_SAI_NFE");
+            const QVariantList nota{n.nota.filial, n.nota.cdNf};
+            bool semLog = false;
+            r.motivo = GravaOcorrencia([&](PassosOcorrencia& p) {
+                // the invoice as the search saw it: company 1, still active
+                bool semLinha = false;
+                const auto status = p.valor(QStringLiteral("SELECT STS_NF FROM ") + tabela +
+                                                QStringLiteral(" WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_NF = ?"),
+                                            nota, &semLinha);
+                if (!status && !semLinha)
+                    return false;
+                if (semLinha || inteiro(*status) != 0) {
+                    p.motivo = MsgAlteradaOutroUsuario;
+                    return false;
+                }
+                int afetadas = 0;
+                if (!p.executa(QStringLiteral("UPDATE ") + eletronica +
+                                   QStringLiteral(" SET NR_AUTORIZADOR = ? WHERE CD_EMP = 1 AND CD_FILIAL = ? AND "
+                                                  "CD_NF = ? AND (NR_AUTORIZADOR IS NULL OR "
+                                                  "LTRIM(RTRIM(NR_AUTORIZADOR)) = '')"),
+                               {n.chave, n.nota.filial, n.nota.cdNf}, &afetadas))
+                    return false;
+                if (afetadas != 1) {
+                    Falha falha;
+                    const auto lote = ProximoRegistroTravado(p.conexao(), QStringLiteral("EST_NFE_LOTE"),
+                                                             QStringLiteral("CD_NFE_LOTE"), {}, {}, &falha);
+                    if (!lote) {
+                        p.motivo = falha.texto;
+                        return false;
+                    }
+                    // read after the lock: a record written meanwhile by another saver
+                    const auto existe =
+                        p.valor(QStringLiteral("SELECT COUNT(*) FROM ") + eletronica +
+                                    QStringLiteral(" WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_NF = ?"),
+                                nota);
+                    if (!existe)
+                        return false;
+                    if (inteiro(*existe) > 0) {
+                        p.motivo = MsgAlteradaOutroUsuario;
+                        return false;
+                    }
+                    if (!p.executa(QStringLiteral("INSERT INTO EST_NFE_LOTE (CD_NFE_LOTE, CD_EMP, CD_FILIAL, DT_CAD, "
+                                                  "HR_CAD, CD_USU, NR_AUTORIZADOR, TP_LOTE, REG_CONTG) VALUES (?, 1, "
+                                                  "?, ") +
+                                       hoje + QStringLiteral(", ?, ?, ?, 0, 0)"),
+                                   {*lote, n.nota.filial, agora, usuario, n.chave}) ||
+                        !p.executa(QStringLiteral("INSERT INTO ") + eletronica +
+                                       QStringLiteral(" (CD_EMP, CD_FILIAL, CD_NF, NR_AUTORIZADOR, VS_APLIC, "
+                                                      "DT_RECBTO, DG_VALIDADOR, CD_NFE_LOTE, STS_IMP, REG_CONTG) "
+                                                      "VALUES (1, ?, ?, ?, 'INTEGRACAO', ") +
+                                       hoje + QStringLiteral(", 'PROTHEUS', ?, 0, 0)"),
+                                   {n.nota.filial, n.nota.cdNf, n.chave, *lote}))
+                        return false;
+                }
+                semLog = !p.tolerado([&] {
+                    return p.executa(QStringLiteral("INSERT INTO EST_NF_ALT_CHAVE (CD_EMP, CD_FILIAL, CD_NF, TIPO, "
+                                                    "CD_USU, DT_CAD) VALUES (1, ?, ?, ?, ?, ") +
+                                         hoje + QStringLiteral(")"),
+                                     {n.nota.filial, n.nota.cdNf, n.nota.entrada ? 0 : 1, usuario});
+                });
+                return true;
+            });
+            r.gravado = r.motivo.isEmpty();
+            if (r.gravado && semLog)
+                r.motivo = MsgGravadoSemLog;
         }
-        const QString tabela = n.nota.entrada ? QStringLiteral("EST_NF_ENT") : QStringLiteral("EST_NF_SAI");
-        const QString eletronica = n.nota.entrada ? QStringLiteral("EST_NF_ENT_NFE") : QStringLiteral("EST_NF_SAI_NFE");
-        const QVariantList nota{n.nota.filial, n.nota.cdNf};
-        auto altera = [&]() -> QString {
-            QString erro;
-            ResultadoSql r;
-            // the invoice as the search saw it: company 1, still active
-            if (!Executa(c,
-                         QStringLiteral("SELECT STS_NF FROM ") + tabela +
-                             QStringLiteral(" WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_NF = ?"),
-                         nota, &erro, &r))
-                return erro;
-            if (!r.next() || inteiro(r.value(0)) != 0)
-                return MotivoAlteradaOutroUsuario;
-            int afetadas = 0;
-            if (!Executa(c,
-                         QStringLiteral("UPDATE ") + eletronica +
-                             QStringLiteral(" SET NR_AUTORIZADOR = ? WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_NF = ?"
-                                            " AND (NR_AUTORIZADOR IS NULL OR LTRIM(RTRIM(NR_AUTORIZADOR)) = '')"),
-                         {n.chave, n.nota.filial, n.nota.cdNf}, &erro, nullptr, &afetadas))
-                return erro;
-            if (afetadas == 1)
-                return {};
-            Falha falha;
-            const auto lote =
-                ProximoRegistroTravado(c, QStringLiteral("EST_NFE_LOTE"), QStringLiteral("CD_NFE_LOTE"), {}, {}, &falha);
-            if (!lote)
-                return falha.texto;
-            // read after the lock: a record written meanwhile by another saver
-            ResultadoSql existe;
-            if (!Executa(c,
-                         QStringLiteral("SELECT COUNT(*) FROM ") + eletronica +
-                             QStringLiteral(" WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_NF = ?"),
-                         nota, &erro, &existe))
-                return erro;
-            if (existe.next() && inteiro(existe.value(0)) > 0)
-                return MotivoAlteradaOutroUsuario;
-            if (!Executa(c,
-                         QStringLiteral("INSERT INTO EST_NFE_LOTE (CD_NFE_LOTE, CD_EMP, CD_FILIAL, DT_CAD, HR_CAD, "
-                                        "CD_USU, NR_AUTORIZADOR, TP_LOTE, REG_CONTG) VALUES (?, 1, ?, ") +
-                             hoje + QStringLiteral(", ?, ?, ?, 0, 0)"),
-                         {*lote, n.nota.filial, agora, usuario, n.chave}, &erro))
-                return erro;
-            if (!Executa(c,
-                         QStringLiteral("INSERT INTO ") + eletronica +
-                             QStringLiteral(" (CD_EMP, CD_FILIAL, CD_NF, NR_AUTORIZADOR, VS_APLIC, DT_RECBTO, "
-                                            "DG_VALIDADOR, CD_NFE_LOTE, STS_IMP, REG_CONTG) VALUES (1, ?, ?, ?, "
-                                            "'INTEGRACAO', ") +
-                             hoje + QStringLiteral(", 'PROTHEUS', ?, 0, 0)"),
-                         {n.nota.filial, n.nota.cdNf, n.chave, *lote}, &erro))
-                return erro;
-            return {};
-        };
-        auto log = [&]() {
-            return Executa(c,
-                           QStringLiteral("INSERT INTO EST_NF_ALT_CHAVE (CD_EMP, CD_FILIAL, CD_NF, TIPO, CD_USU, "
-                                          "DT_CAD) VALUES (1, ?, ?, ?, ?, ") +
-                               hoje + QStringLiteral(")"),
-                           {n.nota.filial, n.nota.cdNf, n.nota.entrada ? 0 : 1, usuario}, nullptr);
-        };
-        resultados << GravaOcorrencia(c, n.nota, altera, log);
+        resultados << r;
         if (progresso)
-            progresso(++feitas, int(selecionadas.size()));
+            progresso(i + 1, int(selecionadas.size()));
     }
     return resultados;
 }
