@@ -11,7 +11,7 @@
 #include "core/configuracao/Estado.h"
 #include "core/interface/Grade.h"
 #include "core/interface/Mensagens.h"
-#include "sped/AbaOcorrenciasNotas.h"
+#include "sped/AbaOcorrencias.h"
 #include "sped/AbasSped.h"
 #include "sped/SelecaoGrade.h"
 
@@ -302,7 +302,7 @@ void AbaCanceladas::grava() {
     moldura_.Libera_Frm();
     CursorPadrao();
     moldura_.lblInfo()->clear();
-    mostraResultado(OcorrenciasDasNotas(r, notas, linhas), *grade_);
+    mostraResultado(OcorrenciasDaGravacao(r, linhas), *grade_);
 }
 
 AbaSped* CriaAbaCanceladas(MolduraSped& moldura, QWidget* pai) {

@@ -14,7 +14,7 @@
 #include "core/interface/Grade.h"
 #include "core/interface/Mensagens.h"
 #include "core/interface/Relogio.h"
-#include "sped/AbaOcorrenciasNotas.h"
+#include "sped/AbaOcorrencias.h"
 #include "sped/AbasSped.h"
 #include "sped/SelecaoGrade.h"
 
@@ -266,10 +266,7 @@ void AbaChaves::grava() {
     moldura_.Libera_Frm();
     CursorPadrao();
     moldura_.lblInfo()->clear();
-    QList<NotaCentral> enviadas;
-    for (const NotaSemChave& n : escolhidas)
-        enviadas << n.nota;
-    mostraResultado(OcorrenciasDasNotas(r, enviadas, linhas), *grade_);
+    mostraResultado(OcorrenciasDaGravacao(r, linhas), *grade_);
 }
 
 void AbaChaves::menuCancelamento() {
@@ -284,10 +281,7 @@ void AbaChaves::menuCancelamento() {
     QList<int> linhas;
     const QList<NotaSemChave> escolhidas = selecionadas(&linhas);
     const QList<ResultadoOcorrencia> r = CancelaNotasSelecionadas(escolhidas, estado().cdUsu);
-    QList<NotaCentral> enviadas;
-    for (const NotaSemChave& n : escolhidas)
-        enviadas << n.nota;
-    const MensagemJanela m = MontaMensagemGravacao(OcorrenciasDasNotas(r, enviadas, linhas));
+    const MensagemJanela m = MontaMensagemGravacao(OcorrenciasDaGravacao(r, linhas));
     if (m.tipo == MensagemJanela::Tipo::Nenhum) {
         MsgTransacao();
         if (!m.avisos.isEmpty())
