@@ -23,7 +23,7 @@ INSERT INTO sa2010 (a2_cod, a2_loja, a2_nome, a2_nreduz, a2_cgc, a2_tipo, a2_end
      '88100000', 'São José', '7303');
 INSERT INTO sa1010 (a1_cod, a1_loja, a1_nome, a1_nreduz, a1_cgc, a1_pessoa, a1_end, a1_xnumero, a1_bairro, a1_cep,
                     a1_mun, a1_xcodant) VALUES
-    ('007392', '01', 'CLIENTE DO DEPOSITO', 'DEPOSITO', '11144477735', 'F', 'RUA QUATRO', '4', 'CENTRO', '80000000',
+    ('007392', '01', 'CLIENTE DO DEPOSITO', 'DEPOSITO', '12345678909', 'F', 'RUA QUATRO', '4', 'CENTRO', '80000000',
      'Curitiba', ' ');
 INSERT INTO sf1010 (f1_filial, f1_doc, f1_serie, f1_fornece, f1_loja, f1_valmerc, f1_emissao, f1_dtdigit) VALUES
     ('0102', '000008801', '1  ', '007301', '01', 1500.00, '20261104', '20261105'),

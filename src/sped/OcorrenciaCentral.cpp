@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include "core/configuracao/Conexoes.h"
 #include "core/dados/Dados.h"
@@ -97,6 +98,13 @@ QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo) {
     if (!t.confirma())
         return t.falha().texto.isEmpty() ? MsgTransacaoNaoEfetuada : t.falha().texto;
     return {};
+}
+
+QString MarcadoresSql(qsizetype n) {
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
 }
 
 QString DataCadastroServidor() {

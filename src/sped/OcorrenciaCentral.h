@@ -47,6 +47,9 @@ private:
 // when the body answers true. The reason of a failure, empty when committed.
 QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo);
 
+// "?,?,?": the placeholders of an IN list of n bound values.
+QString MarcadoresSql(qsizetype n);
+
 // The server's date, read once per save, for DT_CAD (a literal of the
 // program, never outside text). Empty on failure.
 QString DataCadastroServidor();

@@ -17,13 +17,6 @@ namespace tarimo {
 
 namespace {
 
-QString marcadores(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
-
 QVariantList periodoFiliais(const QDate& de, const QDate& ate, const QList<qint32>& filiais) {
     QVariantList p{de, ate};
     for (qint32 f : filiais)
@@ -92,22 +85,22 @@ public:
         const QString data = entrada ? QStringLiteral("F.F1_DTDIGIT") : QStringLiteral("F.F2_EMISSAO");
         return QStringLiteral("SELECT ") + semZeros(QStringLiteral("Z.ZZ1_FILTRM")) + QStringLiteral(" AS FILIAL, F.") +
                f + QStringLiteral("_DOC AS NUM_NOTA, F.") + f + QStringLiteral("_VALMERC AS VLR_MERC, P.") + p +
-               (clientes ? QStringLiteral("_XCODANT") : QStringLiteral("_XCODTRM")) + QStringLiteral(" AS COD_PART, P.") +
-               p + QStringLiteral("_NOME AS NOME_PART, P.") + p + QStringLiteral("_CGC AS CGC_PART, P.") + p +
-               QStringLiteral("_NREDUZ AS NM_FANT, P.") + p +
+               (clientes ? QStringLiteral("_XCODANT") : QStringLiteral("_XCODTRM")) +
+               QStringLiteral(" AS COD_PART, P.") + p + QStringLiteral("_NOME AS NOME_PART, P.") + p +
+               QStringLiteral("_CGC AS CGC_PART, P.") + p + QStringLiteral("_NREDUZ AS NM_FANT, P.") + p +
                (clientes ? QStringLiteral("_PESSOA") : QStringLiteral("_TIPO")) + QStringLiteral(" AS PESSOA, P.") + p +
                QStringLiteral("_END AS ENDERECO, P.") + p + QStringLiteral("_BAIRRO AS BAIRRO, P.") + p +
                QStringLiteral("_CEP AS CEP, P.") + p + QStringLiteral("_MUN AS MUNICIPIO FROM ") + tabela +
                QStringLiteral(" F INNER JOIN (SELECT DISTINCT ZZ1_FILTRM, ZZ1_FILPRO FROM ZZ1010 Z1 WHERE ") +
                ativo(QStringLiteral("Z1")) + QStringLiteral(") Z ON Z.ZZ1_FILPRO = F.") + f +
-               QStringLiteral("_FILIAL INNER JOIN ") + (clientes ? QStringLiteral("SA1010") : QStringLiteral("SA2010")) +
-               QStringLiteral(" P ON P.") + p + QStringLiteral("_COD = ") + codigo + QStringLiteral(" AND P.") + p +
-               QStringLiteral("_LOJA = F.") + f + QStringLiteral("_LOJA AND ") + ativo(QStringLiteral("P")) +
-               QStringLiteral(" WHERE ") + ativo(QStringLiteral("F")) + QStringLiteral(" AND ") + data +
-               QStringLiteral(" BETWEEN ? AND ? AND ") + semZeros(QStringLiteral("Z.ZZ1_FILTRM")) +
-               QStringLiteral(" IN (") + marcadores(filiais) + QStringLiteral(") AND ") +
-               semZeros(QStringLiteral("F.") + f + QStringLiteral("_DOC")) + QStringLiteral(" IN (") +
-               marcadores(numeros) + QStringLiteral(")");
+               QStringLiteral("_FILIAL INNER JOIN ") +
+               (clientes ? QStringLiteral("SA1010") : QStringLiteral("SA2010")) + QStringLiteral(" P ON P.") + p +
+               QStringLiteral("_COD = ") + codigo + QStringLiteral(" AND P.") + p + QStringLiteral("_LOJA = F.") + f +
+               QStringLiteral("_LOJA AND ") + ativo(QStringLiteral("P")) + QStringLiteral(" WHERE ") +
+               ativo(QStringLiteral("F")) + QStringLiteral(" AND ") + data + QStringLiteral(" BETWEEN ? AND ? AND ") +
+               semZeros(QStringLiteral("Z.ZZ1_FILTRM")) + QStringLiteral(" IN (") + MarcadoresSql(filiais) +
+               QStringLiteral(") AND ") + semZeros(QStringLiteral("F.") + f + QStringLiteral("_DOC")) +
+               QStringLiteral(" IN (") + MarcadoresSql(numeros) + QStringLiteral(")");
     }
 
     // Suppliers then clients with one of the documents.
@@ -115,11 +108,11 @@ public:
         return QStringLiteral("SELECT 'FOR' AS TIPO, S.A2_XCODTRM AS COD_PART, S.A2_CGC AS CGC, S.A2_MUN AS "
                               "MUNICIPIO FROM SA2010 S WHERE ") +
                ativo(QStringLiteral("S")) + QStringLiteral(" AND ") + colunaDocumento(QStringLiteral("S.A2_CGC")) +
-               QStringLiteral(" IN (") + marcadores(documentos) +
+               QStringLiteral(" IN (") + MarcadoresSql(documentos) +
                QStringLiteral(") UNION ALL SELECT 'CLI' AS TIPO, C.A1_XCODANT AS COD_PART, C.A1_CGC AS CGC, C.A1_MUN "
                               "AS MUNICIPIO FROM SA1010 C WHERE ") +
                ativo(QStringLiteral("C")) + QStringLiteral(" AND ") + colunaDocumento(QStringLiteral("C.A1_CGC")) +
-               QStringLiteral(" IN (") + marcadores(documentos) + QStringLiteral(")");
+               QStringLiteral(" IN (") + MarcadoresSql(documentos) + QStringLiteral(")");
     }
 
 private:
@@ -208,8 +201,8 @@ BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo
     BuscaNotas b;
     if (f.filiais.isEmpty())
         return b;
-    const QString sql =
-        InstrucaoNotasParticipantes(dialetoDe(conexaoCentral()), f.filiais.size(), f.somenteCodigoZero, codigo.has_value());
+    const QString sql = InstrucaoNotasParticipantes(dialetoDe(conexaoCentral()), f.filiais.size(), f.somenteCodigoZero,
+                                                    codigo.has_value());
     QVariantList p;
     for (int parte = 0; parte < 2; ++parte) {
         p << periodoFiliais(f.de, f.ate, f.filiais);
@@ -271,8 +264,8 @@ BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo
 
 QString parteNotas(bool entrada, qsizetype filiais, bool codigoZero, bool porCodigo) {
     const QString participante = entrada ? QStringLiteral("N.CD_FORN") : QStringLiteral("N.CD_CLI");
-    const QString semClasse = entrada ? QStringLiteral("'SEM CLASSIFICAO DESTINATARIO'")
-                                      : QStringLiteral("'SEM CLASSIFICACAO DESTINATARIO'");
+    const QString semClasse =
+        entrada ? QStringLiteral("'SEM CLASSIFICAO DESTINATARIO'") : QStringLiteral("'SEM CLASSIFICACAO DESTINATARIO'");
     QString s =
         QStringLiteral("SELECT DISTINCT '") + (entrada ? QStringLiteral("ENT") : QStringLiteral("SAI")) +
         QStringLiteral("' AS TIPO, M.DEST_ORIG AS DEST_ORIG, ") + participante +
@@ -291,9 +284,10 @@ QString parteNotas(bool entrada, qsizetype filiais, bool codigoZero, bool porCod
         participante +
         QStringLiteral(" LEFT JOIN PRC_FILIAL L ON M.DEST_ORIG = 2 AND L.CD_EMP = N.CD_EMP AND L.CD_FILIAL = ") +
         participante +
-        QStringLiteral(" LEFT JOIN RC_CLI C ON M.DEST_ORIG = 0 AND C.CD_EMP = N.CD_EMP AND C.CD_CLI = ") + participante +
-        QStringLiteral(" WHERE N.CD_EMP = 1 AND ") + (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
-        QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + marcadores(filiais) + QStringLiteral(")");
+        QStringLiteral(" LEFT JOIN RC_CLI C ON M.DEST_ORIG = 0 AND C.CD_EMP = N.CD_EMP AND C.CD_CLI = ") +
+        participante + QStringLiteral(" WHERE N.CD_EMP = 1 AND ") +
+        (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
+        QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + MarcadoresSql(filiais) + QStringLiteral(")");
     if (codigoZero)
         s += QStringLiteral(" AND ") + participante + QStringLiteral(" = 0");
     if (porCodigo)
@@ -319,10 +313,11 @@ QString parteSemCidade(bool entrada, qint16 destOrig, qsizetype filiais) {
     }
     return QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM ") +
            (entrada ? QStringLiteral("EST_NF_ENT") : QStringLiteral("EST_NF_SAI")) +
-           QStringLiteral(" N INNER JOIN GLB_MOV_OP M ON M.CD_MOV_OP = N.CD_NT_MOV INNER JOIN ") + junta + participante +
-           QStringLiteral(" WHERE M.DEST_ORIG = ") + QString::number(destOrig) + QStringLiteral(" AND N.CD_EMP = 1 AND ") +
+           QStringLiteral(" N INNER JOIN GLB_MOV_OP M ON M.CD_MOV_OP = N.CD_NT_MOV INNER JOIN ") + junta +
+           participante + QStringLiteral(" WHERE M.DEST_ORIG = ") + QString::number(destOrig) +
+           QStringLiteral(" AND N.CD_EMP = 1 AND ") +
            (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
-           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + marcadores(filiais) +
+           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + MarcadoresSql(filiais) +
            QStringLiteral(") AND (P.CD_CID IS NULL OR P.CD_CID = 0)");
 }
 
@@ -335,7 +330,7 @@ QString parteInscricao(bool entrada, qsizetype filiais) {
                           "N.CD_EMP AND C.CD_CLI = ") +
            participante + QStringLiteral(" WHERE M.DEST_ORIG = 0 AND N.CD_EMP = 1 AND ") +
            (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
-           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + marcadores(filiais) +
+           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + MarcadoresSql(filiais) +
            QStringLiteral(") AND (C.INSC_EST IS NULL OR UPPER(C.INSC_EST) <> 'ISENTO')");
 }
 
@@ -355,10 +350,10 @@ bool participantesPorDocumento(qint16 destOrig, const QStringList& documentos, Q
         for (const QString& d : lote)
             p << d;
         ResultadoSql r;
-        const QString sql = QStringLiteral("SELECT ") + codigo + QStringLiteral(" AS CODIGO, ") + colunaDocumento(coluna) +
-                            QStringLiteral(" AS DOC FROM ") + tabela + QStringLiteral(" WHERE CD_EMP = 1 AND ") +
-                            colunaDocumento(coluna) + QStringLiteral(" IN (") + marcadores(lote.size()) +
-                            QStringLiteral(")");
+        const QString sql = QStringLiteral("SELECT ") + codigo + QStringLiteral(" AS CODIGO, ") +
+                            colunaDocumento(coluna) + QStringLiteral(" AS DOC FROM ") + tabela +
+                            QStringLiteral(" WHERE CD_EMP = 1 AND ") + colunaDocumento(coluna) +
+                            QStringLiteral(" IN (") + MarcadoresSql(lote.size()) + QStringLiteral(")");
         if (!ExecutaConsulta(r, sql, p) && !r.executado())
             return false;
         while (r.next())
@@ -545,8 +540,8 @@ BuscaSemCidade BuscaParticipantesCidadeInvalida(const FiltroParticipantes& f) {
             if (!leErp(re, e.porDocumento(lote.size()), pe))
                 return b;
             while (re.next())
-                erp[DocumentoSemPontuacao(texto(re, "CGC"))] << Erp{texto(re, "TIPO"), texto(re, "COD_PART"),
-                                                                  texto(re, "MUNICIPIO")};
+                erp[DocumentoSemPontuacao(texto(re, "CGC"))]
+                    << Erp{texto(re, "TIPO"), texto(re, "COD_PART"), texto(re, "MUNICIPIO")};
         }
     }
     QStringList municipios;
@@ -618,6 +613,30 @@ BuscaInscricao BuscaInscricaoEstadual(const FiltroParticipantes& f) {
     return b;
 }
 
+std::optional<QString> NomeCidade(qint32 codigo) {
+    ResultadoSql r;
+    ExecutaConsulta(r, QStringLiteral("SELECT DS_CID FROM GLB_CID WHERE CD_CID = ?"), {codigo});
+    if (!r.next())
+        return std::nullopt;
+    return texto(r, "DS_CID");
+}
+
+std::optional<QString> NomeParticipante(qint16 destOrig, qint32 codigo) {
+    if (destOrig != DestOrigCliente && destOrig != DestOrigFornecedor)
+        return std::nullopt;
+    ResultadoSql r;
+    ExecutaConsulta(r,
+                    QStringLiteral("SELECT ") +
+                        (destOrig == DestOrigCliente ? QStringLiteral("RZ_CLI") : QStringLiteral("RZ_FORN")) +
+                        QStringLiteral(" FROM ") + tabelaParticipante(destOrig) +
+                        QStringLiteral(" WHERE CD_EMP = 1 AND ") + codigoParticipante(destOrig) +
+                        QStringLiteral(" = ?"),
+                    {codigo});
+    if (!r.next())
+        return std::nullopt;
+    return r.value(0).toString().trimmed();
+}
+
 // --- saves ------------------------------------------------------------------
 
 QList<ResultadoOcorrencia> GravaCidadeParticipante(const QList<ParticipanteSemCidade>& linhas,
@@ -657,16 +676,18 @@ QList<ResultadoOcorrencia> GravaCidadeParticipante(const QList<ParticipanteSemCi
             const QString chave = cliente ? QStringLiteral("CD_CLI") : QStringLiteral("CD_FORN");
             r.motivo = GravaOcorrencia([&](PassosOcorrencia& o) {
                 bool semLinha = false;
-                const auto antes = o.valor(QStringLiteral("SELECT COALESCE(CD_CID, 0) FROM ") + tabela +
-                                               QStringLiteral(" WHERE CD_EMP = 1 AND ") + chave + QStringLiteral(" = ?"),
-                                           {s.codigo}, &semLinha);
+                const auto antes =
+                    o.valor(QStringLiteral("SELECT COALESCE(CD_CID, 0) FROM ") + tabela +
+                                QStringLiteral(" WHERE CD_EMP = 1 AND ") + chave + QStringLiteral(" = ?"),
+                            {s.codigo}, &semLinha);
                 if (!antes) {
                     if (semLinha)
                         o.motivo = MsgAlteradaOutroUsuario;
                     return false;
                 }
-                return o.exigeUma(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET CD_CID = ? WHERE CD_EMP = 1 AND ") +
-                                      chave + QStringLiteral(" = ? AND (CD_CID IS NULL OR CD_CID = 0)"),
+                return o.exigeUma(QStringLiteral("UPDATE ") + tabela +
+                                      QStringLiteral(" SET CD_CID = ? WHERE CD_EMP = 1 AND ") + chave +
+                                      QStringLiteral(" = ? AND (CD_CID IS NULL OR CD_CID = 0)"),
                                   {*cidade, s.codigo}) &&
                        o.executa(QStringLiteral("INSERT INTO GLB_CID_ALT_PARTICIPANTE (TIPO, CD_PART, CD_CID_ANTES, "
                                                 "CD_CID_NOVA, CD_USU, DT_CAD) VALUES (?, ?, ?, ?, ?, ") +
@@ -694,18 +715,20 @@ QList<ResultadoOcorrencia> GravaInscricaoIsento(const QList<ClienteInscricao>& l
             r.motivo = MsgTransacaoNaoEfetuada;
         else
             r.motivo = GravaOcorrencia([&](PassosOcorrencia& o) {
-                const QString condicao = c.inscricaoNula ? QStringLiteral("INSC_EST IS NULL")
-                                                         : QStringLiteral("INSC_EST = ?");
+                const QString condicao =
+                    c.inscricaoNula ? QStringLiteral("INSC_EST IS NULL") : QStringLiteral("INSC_EST = ?");
                 QVariantList p{InscricaoIsento, c.codigo};
                 if (!c.inscricaoNula)
                     p << c.inscricao;
-                return o.exigeUma(QStringLiteral("UPDATE RC_CLI SET INSC_EST = ? WHERE CD_EMP = 1 AND CD_CLI = ? AND ") +
-                                      condicao,
-                                  p) &&
+                return o.exigeUma(
+                           QStringLiteral("UPDATE RC_CLI SET INSC_EST = ? WHERE CD_EMP = 1 AND CD_CLI = ? AND ") +
+                               condicao,
+                           p) &&
                        o.executa(QStringLiteral("INSERT INTO RC_CLI_ALT_INSC_EST_ISENTO (CD_CLI, INSC_EST, CD_USU, "
                                                 "DT_CAD) VALUES (?, ?, ?, ") +
                                      hoje + QStringLiteral(")"),
-                                 {c.codigo, c.inscricaoNula ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.inscricao),
+                                 {c.codigo,
+                                  c.inscricaoNula ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.inscricao),
                                   usuario});
             });
         r.gravado = r.motivo.isEmpty();
@@ -726,7 +749,8 @@ std::optional<QString> RecusaAlteraParticipante(const QList<NotaParticipante>& l
     const qint64 codigo = t.toLongLong(&ok);
     const bool digitos = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
     if (!digitos || !ok || codigo <= 0 || codigo > 2147483647)
-        return cliente ? QStringLiteral("Informe o código do cliente.") : QStringLiteral("Informe o código do fornecedor.");
+        return cliente ? QStringLiteral("Informe o código do cliente.")
+                       : QStringLiteral("Informe o código do fornecedor.");
     for (const NotaParticipante& n : linhas)
         if (n.destOrig != novoTipo)
             return QStringLiteral("A nota %1 da filial %2 não é de %3: escolha o tipo de participante da nota.")
@@ -734,9 +758,10 @@ std::optional<QString> RecusaAlteraParticipante(const QList<NotaParticipante>& l
                 .arg(n.filial, 3, 10, QLatin1Char('0'))
                 .arg(cliente ? QStringLiteral("cliente") : QStringLiteral("fornecedor"));
     ResultadoSql r;
-    ExecutaConsulta(r, QStringLiteral("SELECT ") + codigoParticipante(novoTipo) + QStringLiteral(" FROM ") +
-                           tabelaParticipante(novoTipo) + QStringLiteral(" WHERE CD_EMP = 1 AND ") +
-                           codigoParticipante(novoTipo) + QStringLiteral(" = ?"),
+    ExecutaConsulta(r,
+                    QStringLiteral("SELECT ") + codigoParticipante(novoTipo) + QStringLiteral(" FROM ") +
+                        tabelaParticipante(novoTipo) + QStringLiteral(" WHERE CD_EMP = 1 AND ") +
+                        codigoParticipante(novoTipo) + QStringLiteral(" = ?"),
                     {qint32(codigo)});
     if (!r.executado())
         return MsgTransacaoNaoEfetuada;
@@ -812,8 +837,8 @@ QList<ResultadoOcorrencia> GravaParticipanteNotas(const QList<NotaParticipante>&
             r.motivo = GravaOcorrencia([&](PassosOcorrencia& o) {
                 const QString tabela = tabelaParticipante(n.destOrig), chave = codigoParticipante(n.destOrig);
                 Falha falha;
-                const auto codigo = ProximoRegistroTravado(o.conexao(), tabela, chave, QStringLiteral("CD_EMP = ?"),
-                                                           {1}, &falha);
+                const auto codigo =
+                    ProximoRegistroTravado(o.conexao(), tabela, chave, QStringLiteral("CD_EMP = ?"), {1}, &falha);
                 if (!codigo) {
                     o.motivo = falha.texto;
                     return false;
@@ -821,11 +846,10 @@ QList<ResultadoOcorrencia> GravaParticipanteNotas(const QList<NotaParticipante>&
                 // under the table lock: registered meanwhile (by another
                 // workstation, or by an earlier row of this save)?
                 bool semLinha = false;
-                const auto existente =
-                    o.valor(QStringLiteral("SELECT MIN(") + chave + QStringLiteral(") FROM ") + tabela +
-                                QStringLiteral(" WHERE CD_EMP = 1 AND ") + colunaDocumento(QStringLiteral("CGC_CPF")) +
-                                QStringLiteral(" = ?"),
-                            {doc}, &semLinha);
+                const auto existente = o.valor(QStringLiteral("SELECT MIN(") + chave + QStringLiteral(") FROM ") +
+                                                   tabela + QStringLiteral(" WHERE CD_EMP = 1 AND ") +
+                                                   colunaDocumento(QStringLiteral("CGC_CPF")) + QStringLiteral(" = ?"),
+                                               {doc}, &semLinha);
                 if (!existente && !semLinha)
                     return false;
                 qint32 novo = existente && !existente->isNull() ? existente->toInt() : 0;
@@ -837,12 +861,13 @@ QList<ResultadoOcorrencia> GravaParticipanteNotas(const QList<NotaParticipante>&
                                                  "END_CLI, BAIRRO, CEP, CD_CID, CD_USU, DT_CAD")
                                 : QStringLiteral("CD_EMP, CD_FILIAL, CD_FORN, RZ_FORN, NM_FANT, CGC_CPF, PESSOA, "
                                                  "END_FORN, BAIRRO_FORN, CEP, CD_CID, CD_USU, DT_CAD");
-                    if (!o.executa(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas +
-                                       QStringLiteral(") VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ") + hoje +
-                                       QStringLiteral(")"),
-                                   {n.filial, novo, n.nomeErp.left(60), n.fantasiaErp.left(60), n.documentoErp.trimmed(),
-                                    n.pessoaErp, n.enderecoErp.left(80), n.bairroErp.left(60), n.cepErp.left(10),
-                                    n.cidadeErp ? QVariant(*n.cidadeErp) : QVariant(QMetaType::fromType<int>()), usuario}))
+                    if (!o.executa(
+                            QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas +
+                                QStringLiteral(") VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ") + hoje +
+                                QStringLiteral(")"),
+                            {n.filial, novo, n.nomeErp.left(60), n.fantasiaErp.left(60), n.documentoErp.trimmed(),
+                             n.pessoaErp, n.enderecoErp.left(80), n.bairroErp.left(60), n.cepErp.left(10),
+                             n.cidadeErp ? QVariant(*n.cidadeErp) : QVariant(QMetaType::fromType<int>()), usuario}))
                         return false;
                 }
                 return trocaParticipante(o, n, novo, usuario, hoje);

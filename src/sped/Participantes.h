@@ -60,21 +60,21 @@ struct NotaParticipante {
     qint32 filial = 0;
     bool entrada = true; // "ENT" / "SAI"
     qint32 numero = 0;
-    Dinheiro valor;      // VLR_TOT_PROD
+    Dinheiro valor; // VLR_TOT_PROD
     qint32 cdNf = 0;
     qint16 destOrig = -1;
-    qint32 codigo = 0;   // CD_FORN / CD_CLI as the search saw it
-    QString nome;        // central name; empty when not registered
-    QString documento;   // central document ("00000000000" when none)
+    qint32 codigo = 0; // CD_FORN / CD_CLI as the search saw it
+    QString nome;      // central name; empty when not registered
+    QString documento; // central document ("00000000000" when none)
 
     // outside ERP
     bool achadoErp = false;
     bool ambiguoErp = false; // several ERP invoices matched: nothing taken
     QString numeroErp;
     Dinheiro valorErp;
-    QString codigoErp;       // the central code the ERP keeps
+    QString codigoErp; // the central code the ERP keeps
     QString nomeErp, documentoErp, fantasiaErp;
-    qint16 pessoaErp = 0;    // 1 company ("J")
+    qint16 pessoaErp = 0; // 1 company ("J")
     QString enderecoErp, bairroErp, cepErp, municipioErp;
     std::optional<qint32> cidadeErp; // central city of the ERP municipality; none when none or ambiguous
     bool documentoErpInvalido = false;
@@ -102,7 +102,7 @@ BuscaNotas BuscaParticipantesPorCodigo(const FiltroParticipantes& filtro, qint32
 
 // One row of FLEX_PART_CID.
 struct ParticipanteSemCidade {
-    QString tipo;   // "CLI", "FOR", "FIL"
+    QString tipo; // "CLI", "FOR", "FIL"
     qint32 codigo = 0;
     qint16 pessoa = 0;
     QString nome, documento;
@@ -123,7 +123,7 @@ BuscaSemCidade BuscaParticipantesCidadeInvalida(const FiltroParticipantes& filtr
 struct ClienteInscricao {
     qint32 codigo = 0;
     QString nome, documento;
-    QString inscricao;        // as stored ("" for null)
+    QString inscricao; // as stored ("" for null)
     bool inscricaoNula = false;
     qint16 pessoa = 0;
     bool documentoInvalido = false;
@@ -145,6 +145,12 @@ BuscaNotas BuscaDocumentosInvalidos(const FiltroParticipantes& filtro);
 // none or the name belongs to several cities (two states). One read of the
 // central municipalities per call; give several names at once.
 QList<std::optional<qint32>> BuscaCidadePorMunicipio(const QStringList& nomes);
+
+// The name of a city (DS_CID) for the new-city box; nothing when the code is
+// unknown. And the name of a client (RZ_CLI) or supplier (RZ_FORN) of company
+// 1 for the code boxes of the participant panel; nothing when not registered.
+std::optional<QString> NomeCidade(qint32 codigo);
+std::optional<QString> NomeParticipante(qint16 destOrig, qint32 codigo);
 
 // --- saves ------------------------------------------------------------------
 // Told the number of occurrences handled so far, after each one.

@@ -241,8 +241,8 @@ ResultadoVerificacao VerificacaoSped::executa(const PedidoVerificacao& p) {
         r.erro = MsgEscolhaFilial;
         return r;
     }
-    const bool precisaErp = std::any_of(escolhidos.begin(), escolhidos.end(),
-                                        [](const TipoVerificacao* t) { return t->precisaErp; });
+    const bool precisaErp =
+        std::any_of(escolhidos.begin(), escolhidos.end(), [](const TipoVerificacao* t) { return t->precisaErp; });
     if (precisaErp && !AbreConexaoErp())
         return r;
 

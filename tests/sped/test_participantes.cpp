@@ -22,17 +22,18 @@ using namespace tarimo::teste;
 
 TEST(ParticipantesTexto, InstrucoesCentraisSqlServer) {
     const auto d = criaDialeto(QStringLiteral("SQL SERVER"));
-    EXPECT_EQ(InstrucaoInscricaoEstadual(*d, 2),
-              QStringLiteral(
-                  "SELECT C.CD_CLI AS CD_PES, C.RZ_CLI AS NM_RAZAO, C.INSC_EST AS INSC_EST, C.CGC_CPF AS CPF_CGC, "
-                  "C.PESSOA AS PESSOA FROM EST_NF_ENT N INNER JOIN GLB_MOV_OP M ON M.CD_MOV_OP = N.CD_NT_MOV INNER "
-                  "JOIN RC_CLI C ON C.CD_EMP = N.CD_EMP AND C.CD_CLI = N.CD_FORN WHERE M.DEST_ORIG = 0 AND N.CD_EMP = 1 "
-                  "AND N.DT_ENT BETWEEN ? AND ? AND N.CD_FILIAL IN (?,?) AND (C.INSC_EST IS NULL OR UPPER(C.INSC_EST) "
-                  "<> 'ISENTO') UNION SELECT C.CD_CLI AS CD_PES, C.RZ_CLI AS NM_RAZAO, C.INSC_EST AS INSC_EST, "
-                  "C.CGC_CPF AS CPF_CGC, C.PESSOA AS PESSOA FROM EST_NF_SAI N INNER JOIN GLB_MOV_OP M ON M.CD_MOV_OP "
-                  "= N.CD_NT_MOV INNER JOIN RC_CLI C ON C.CD_EMP = N.CD_EMP AND C.CD_CLI = N.CD_CLI WHERE M.DEST_ORIG "
-                  "= 0 AND N.CD_EMP = 1 AND N.DT_EMI_NF BETWEEN ? AND ? AND N.CD_FILIAL IN (?,?) AND (C.INSC_EST IS "
-                  "NULL OR UPPER(C.INSC_EST) <> 'ISENTO') ORDER BY CD_PES, NM_RAZAO"));
+    EXPECT_EQ(
+        InstrucaoInscricaoEstadual(*d, 2),
+        QStringLiteral(
+            "SELECT C.CD_CLI AS CD_PES, C.RZ_CLI AS NM_RAZAO, C.INSC_EST AS INSC_EST, C.CGC_CPF AS CPF_CGC, "
+            "C.PESSOA AS PESSOA FROM EST_NF_ENT N INNER JOIN GLB_MOV_OP M ON M.CD_MOV_OP = N.CD_NT_MOV INNER "
+            "JOIN RC_CLI C ON C.CD_EMP = N.CD_EMP AND C.CD_CLI = N.CD_FORN WHERE M.DEST_ORIG = 0 AND N.CD_EMP = 1 "
+            "AND N.DT_ENT BETWEEN ? AND ? AND N.CD_FILIAL IN (?,?) AND (C.INSC_EST IS NULL OR UPPER(C.INSC_EST) "
+            "<> 'ISENTO') UNION SELECT C.CD_CLI AS CD_PES, C.RZ_CLI AS NM_RAZAO, C.INSC_EST AS INSC_EST, "
+            "C.CGC_CPF AS CPF_CGC, C.PESSOA AS PESSOA FROM EST_NF_SAI N INNER JOIN GLB_MOV_OP M ON M.CD_MOV_OP "
+            "= N.CD_NT_MOV INNER JOIN RC_CLI C ON C.CD_EMP = N.CD_EMP AND C.CD_CLI = N.CD_CLI WHERE M.DEST_ORIG "
+            "= 0 AND N.CD_EMP = 1 AND N.DT_EMI_NF BETWEEN ? AND ? AND N.CD_FILIAL IN (?,?) AND (C.INSC_EST IS "
+            "NULL OR UPPER(C.INSC_EST) <> 'ISENTO') ORDER BY CD_PES, NM_RAZAO"));
     const QString notas = InstrucaoNotasParticipantes(*d, 3, true, true);
     EXPECT_TRUE(notas.startsWith(QStringLiteral(
         "SELECT DISTINCT 'ENT' AS TIPO, M.DEST_ORIG AS DEST_ORIG, N.CD_FORN AS COD_PES, CASE WHEN M.DEST_ORIG = 1 AND "
@@ -63,7 +64,8 @@ TEST(ParticipantesTexto, ChavesDocumentosEMunicipios) {
     EXPECT_EQ(ChaveParticipante(9, 7), QStringLiteral("SEM_7"));
     EXPECT_EQ(DocumentoSemPontuacao(QStringLiteral(" 11.222.333/0001-81 ")), QStringLiteral("11222333000181"));
     EXPECT_EQ(DocumentoSemPontuacao(QStringLiteral("12.abc.345/01de-35")), QStringLiteral("12ABC34501DE35"));
-    EXPECT_EQ(NomeMunicipioComparavel(QStringLiteral(" São  José ")), NomeMunicipioComparavel(QStringLiteral("SAO JOSE")));
+    EXPECT_EQ(NomeMunicipioComparavel(QStringLiteral(" São  José ")),
+              NomeMunicipioComparavel(QStringLiteral("SAO JOSE")));
     EXPECT_NE(NomeMunicipioComparavel(QStringLiteral("São José dos Pinhais")),
               NomeMunicipioComparavel(QStringLiteral("SAO JOSE")));
 }
@@ -95,7 +97,8 @@ protected:
             "(1, 501, 'FORNECEDOR UM', '11.222.333/0001-81', 1, 100), (1, 502, 'SEM CIDADE', '11444777000161', 1, 0),"
             "(1, 503, 'DOC RUIM', '123', 1, null);"
             "insert into rc_cli (cd_emp, cd_cli, rz_cli, cgc_cpf, pessoa, cd_cid, insc_est) values "
-            "(1, 909, 'CLIENTE NOVE', '529.982.247-25', 0, 100, '123'), (1, 910, 'SEM IE', '11144477735', 0, 300, null),"
+            "(1, 909, 'CLIENTE NOVE', '529.982.247-25', 0, 100, '123'), (1, 910, 'SEM IE', '11144477735', 0, 300, "
+            "null),"
             "(1, 911, 'ISENTO', '11144477735', 0, 300, 'isento'), (1, 912, 'IE BOA', '11144477735', 0, 300, "
             "'12345678901'), (1, 913, 'EM BRANCO', '11144477735', 0, 0, ' ');"
             // incoming: unregistered supplier whose ERP document is registered
@@ -117,8 +120,10 @@ protected:
             "insert into zz1010 (zz1_filtrm, zz1_filpro, d_e_l_e_t_) values ('7', '0107', ' '), ('999', '0999', ' ');"
             "insert into sa2010 (a2_cod, a2_nome, a2_nreduz, a2_cgc, a2_tipo, a2_end, a2_bairro, a2_cep, a2_mun, "
             "a2_xcodtrm) values "
-            "('000002', 'FORNECEDOR UM', 'UM', '11222333000181', 'J', 'RUA A', 'CENTRO', '80000000', 'CURITIBA', '501'),"
-            "('000003', 'ALFA NOVO LTDA', 'ALFA', '12ABC34501DE35', 'J', ' RUA B ', 'BATEL', '80000001', 'São José', ''),"
+            "('000002', 'FORNECEDOR UM', 'UM', '11222333000181', 'J', 'RUA A', 'CENTRO', '80000000', 'CURITIBA', "
+            "'501'),"
+            "('000003', 'ALFA NOVO LTDA', 'ALFA', '12ABC34501DE35', 'J', ' RUA B ', 'BATEL', '80000001', 'São José', "
+            "''),"
             "('000004', 'RUIM', 'RUIM', '11111111111111', 'J', 'X', 'X', 'X', 'CURITIBA', ''),"
             "('000005', 'GEMEO', 'G', '11444777000161', 'J', 'X', 'X', 'X', 'curitiba', ''),"
             "('000006', 'OUTRO', 'O', '99888777000100', 'J', 'X', 'X', 'X', 'CURITIBA', '');"
@@ -165,13 +170,13 @@ TEST_F(ParticipantesBanco, NaoLocalizadosComOErp) {
         std::optional<qint32> cidade;
     };
     const QList<Caso> casos{
-        {300, true, false, false, "501", 100},               // registered under a punctuated document
-        {301, true, false, false, "", std::nullopt},         // São José is in two states: no city
-        {302, true, false, true, "", 100},                   // bad ERP document
-        {303, false, true, false, "", std::nullopt},         // two ERP invoices: ambiguous
-        {305, false, false, false, "", std::nullopt},        // value a cent off: not found
-        {120, true, false, false, "909", 300},               // outgoing, value not compared
-        {77, true, false, false, "", 300},                   // branch 999 in SF2100, by value
+        {300, true, false, false, "501", 100},        // registered under a punctuated document
+        {301, true, false, false, "", std::nullopt},  // São José is in two states: no city
+        {302, true, false, true, "", 100},            // bad ERP document
+        {303, false, true, false, "", std::nullopt},  // two ERP invoices: ambiguous
+        {305, false, false, false, "", std::nullopt}, // value a cent off: not found
+        {120, true, false, false, "909", 300},        // outgoing, value not compared
+        {77, true, false, false, "", 300},            // branch 999 in SF2100, by value
     };
     EXPECT_EQ(b.linhas.size(), casos.size());
     for (const Caso& c : casos) {
@@ -204,6 +209,15 @@ TEST_F(ParticipantesBanco, NaoLocalizadosComOErp) {
     ASSERT_EQ(zb.linhas.size(), 1);
     EXPECT_EQ(zb.linhas.first().numero, 301);
     EXPECT_EQ(roteiroErro().mostradas.size(), 0);
+}
+
+TEST_F(ParticipantesBanco, NomesDaCidadeEDoParticipante) {
+    EXPECT_EQ(NomeCidade(300), QStringLiteral("LONDRINA"));
+    EXPECT_EQ(NomeCidade(301), std::nullopt);
+    EXPECT_EQ(NomeParticipante(DestOrigCliente, 909), QStringLiteral("CLIENTE NOVE"));
+    EXPECT_EQ(NomeParticipante(DestOrigFornecedor, 501), QStringLiteral("FORNECEDOR UM"));
+    EXPECT_EQ(NomeParticipante(DestOrigFornecedor, 909), std::nullopt);
+    EXPECT_EQ(NomeParticipante(DestOrigFilial, 7), std::nullopt);
 }
 
 TEST_F(ParticipantesBanco, PorCodigoListaRegistradosTambem) {
@@ -322,10 +336,10 @@ TEST_F(ParticipantesBanco, ConexaoDerrubadaEntreOcorrenciasDeixaCadaUmaInteira) 
 TEST_F(ParticipantesBanco, DuasEstacoesTiramCodigosDistintos) {
     // each workstation registers a different new supplier; the insert is
     // slow, so without the table lock both would read the same greatest code
-    central.executa(QStringLiteral(
-        "create function devagar() returns trigger language plpgsql as $$ begin perform pg_sleep(0.4); "
-        "return new; end $$;"
-        "create trigger devagar before insert on pg_forn for each row execute function devagar();"));
+    central.executa(
+        QStringLiteral("create function devagar() returns trigger language plpgsql as $$ begin perform pg_sleep(0.4); "
+                       "return new; end $$;"
+                       "create trigger devagar before insert on pg_forn for each row execute function devagar();"));
     const BuscaNotas b = BuscaParticipantesNaoLocalizados(filtro());
     NotaParticipante a = *nota(b.linhas, 301);
     NotaParticipante c = a;
@@ -391,8 +405,9 @@ TEST_F(ParticipantesBanco, CidadeBuscaEGravacao) {
     EXPECT_EQ(central.valor(QStringLiteral("select cd_cid from pg_forn where cd_forn = 502")), QStringLiteral("100"));
     EXPECT_EQ(central.valor(QStringLiteral("select coalesce(cd_cid, -1) from pg_forn where cd_forn = 503")),
               QStringLiteral("-1"));
-    EXPECT_EQ(central.valor(QStringLiteral("select string_agg(tipo || ':' || cd_part || ':' || cd_cid_antes || '>' "
-                                           "|| cd_cid_nova || ':' || cd_usu, ',' order by cd_log) from glb_cid_alt_participante")),
+    EXPECT_EQ(central.valor(QStringLiteral(
+                  "select string_agg(tipo || ':' || cd_part || ':' || cd_cid_antes || '>' "
+                  "|| cd_cid_nova || ':' || cd_usu, ',' order by cd_log) from glb_cid_alt_participante")),
               QStringLiteral("0:913:0>300:8,1:502:0>100:8"));
 
     // a typed city: must exist; then it goes on every client and supplier,
@@ -414,7 +429,10 @@ TEST_F(ParticipantesBanco, InscricaoEstadualBuscaEGravacao) {
     ASSERT_TRUE(b.ok);
     QStringList vistos;
     for (const ClienteInscricao& c : b.linhas)
-        vistos << QStringLiteral("%1:%2:%3").arg(c.codigo).arg(c.inscricaoNula ? "null" : c.inscricao).arg(c.documentoInvalido);
+        vistos << QStringLiteral("%1:%2:%3")
+                      .arg(c.codigo)
+                      .arg(c.inscricaoNula ? "null" : c.inscricao)
+                      .arg(c.documentoInvalido);
     // short, null and blank listed; "isento" and an 11-character one are not
     EXPECT_EQ(vistos, (QStringList{"909:123:0", "910:null:0", "913: :0"}));
 
@@ -431,4 +449,31 @@ TEST_F(ParticipantesBanco, InscricaoEstadualBuscaEGravacao) {
                                            "cd_usu, ',' order by cd_log) from rc_cli_alt_insc_est_isento")),
               QStringLiteral("910:null:4,913: :4"));
     EXPECT_TRUE(BuscaInscricaoEstadual(filtro()).linhas.size() == 1);
+}
+
+TEST_F(ParticipantesBanco, VisaoDeSaidaComParticipantePorTipo) {
+    central.executa(QStringLiteral("insert into est_nf_sai_it (cd_emp, cd_filial, cd_nf, cd_it, cd_prod) values (1, 7, "
+                                   "13, 1, 1), (1, 7, 13, 2, 2),"
+                                   "(1, 7, 11, 1, 1), (1, 7, 16, 1, 1)"));
+    EXPECT_EQ(central.valor(QStringLiteral(
+                  "select string_agg(cd_nf || ':' || cd_dest || ':' || coalesce(nm_dest, '-'), ',' order by cd_nf) "
+                  "from (select distinct cd_nf, cd_dest, nm_dest from v_est_nf_sai) v")),
+              QStringLiteral("11:888:-,13:909:CLIENTE NOVE,16:0:-"));
+    // the accounting export's item rows are still one per item
+    EXPECT_EQ(central.valor(QStringLiteral("select count(*) from v_est_nf_sai where cd_nf = 13")), QStringLiteral("2"));
+}
+
+TEST(GravacaoMensagem, TodosAlgunsNenhum) {
+    QList<ResultadoOcorrencia> r{{0, 7, "300", true, {}}, {1, 0, "FOR_5", true, {}}};
+    EXPECT_EQ(MensagemDaGravacao(r).tipo, MensagemGravacao::Tipo::Sucesso);
+    EXPECT_EQ(MensagemDaGravacao(r).texto, MsgGravadoSucesso);
+    r[1].gravado = false;
+    r[1].motivo = QStringLiteral("motivo");
+    EXPECT_EQ(MensagemDaGravacao(r).texto,
+              QStringLiteral("1 registro(s) gravado(s); 1 não gravado(s):\nParticipante FOR_5: motivo"));
+    r[0].gravado = false;
+    r[0].motivo = MsgAlteradaOutroUsuario;
+    EXPECT_EQ(MensagemDaGravacao(r).tipo, MensagemGravacao::Tipo::Nenhum);
+    EXPECT_EQ(MensagemDaGravacao(r).texto, QStringLiteral("Transação não efetuada!\nFilial 007 Nota 300: alterada por "
+                                                          "outro usuário\nParticipante FOR_5: motivo"));
 }

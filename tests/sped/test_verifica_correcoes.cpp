@@ -67,16 +67,15 @@ protected:
 } // namespace
 
 TEST_F(VerificaCorrecoes, ParticipantesEmCsv) {
-    const Execucao e =
-        roda({"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--tipo", "participantes", "--formato", "csv"});
+    const Execucao e = roda(
+        {"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--tipo", "participantes", "--formato", "csv"});
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
-    EXPECT_EQ(e.saida,
-              QStringLiteral("Ocorrencia;Filial;Data;Caixa;Tipo;Numero;Valor;Participante;Documento;Detalhe\n"
-                             "PARTICIPANTE_NAO_CADASTRADO;007;;;ENT;300;1234,56;FOR_777;;\n"
-                             "PARTICIPANTE_SEM_CIDADE;;;;FOR;;;FOR_502;11444777000161;SEM CIDADE\n"
-                             "INSCRICAO_ESTADUAL;;;;CLI;;;CLI_909;52998224725;inscrição estadual em branco\n"
-                             "DOCUMENTO_INVALIDO;;;;FOR;;;FOR_503;123;DOC RUIM\n"
-                             "#participantes=4\n"));
+    EXPECT_EQ(e.saida, QStringLiteral("Ocorrencia;Filial;Data;Caixa;Tipo;Numero;Valor;Participante;Documento;Detalhe\n"
+                                      "PARTICIPANTE_NAO_CADASTRADO;007;;;ENT;300;1234,56;FOR_777;;\n"
+                                      "PARTICIPANTE_SEM_CIDADE;;;;FOR;;;FOR_502;11444777000161;SEM CIDADE\n"
+                                      "INSCRICAO_ESTADUAL;;;;CLI;;;CLI_909;52998224725;inscrição estadual em branco\n"
+                                      "DOCUMENTO_INVALIDO;;;;FOR;;;FOR_503;123;DOC RUIM\n"
+                                      "#participantes=4\n"));
 }
 
 TEST_F(VerificaCorrecoes, SeriesEmTextoECodigos) {
