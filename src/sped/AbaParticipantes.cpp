@@ -13,7 +13,6 @@
 
 #include "core/configuracao/ConexaoErp.h"
 #include "core/configuracao/Estado.h"
-#include "core/dados/Dados.h"
 #include "core/interface/Entrada.h"
 #include "core/interface/Grade.h"
 #include "core/interface/Mensagens.h"
@@ -42,16 +41,6 @@ constexpr int CidTipo = 7, CidErro = 8, CidCodigo = 6, CidIndice = 9, InscErro =
 const QString CaptionPainelPesquisa = QStringLiteral("Código para Pesquisa");
 const QString CaptionPainelCodigos =
     QStringLiteral("Códigos que serão gravados  nas notas onde o participante está = 0");
-
-// The name of a client or supplier of the current company; empty when none.
-QString nomeParticipante(bool cliente, qint32 codigo) {
-    const QVariant v = cliente
-                           ? BuscaValorCampo(QStringLiteral("RC_CLI"), QStringLiteral("RZ_CLI"),
-                                             QStringLiteral("CD_EMP = ? AND CD_CLI = ?"), {estado().cdEmp, codigo})
-                           : BuscaValorCampo(QStringLiteral("PG_FORN"), QStringLiteral("RZ_FORN"),
-                                             QStringLiteral("CD_EMP = ? AND CD_FORN = ?"), {estado().cdEmp, codigo});
-    return v.isValid() ? v.toString().trimmed() : QString();
-}
 
 void pintaErros(Grade& g, int colunaErro, int primeira) {
     for (int l = 1; l < g.linhas(); ++l)
@@ -336,13 +325,14 @@ bool AbaParticipantes::confereCodigo(QLineEdit* caixa, QLabel* nome, bool client
         return true;
     bool ok = false;
     const qint32 codigo = texto.toInt(&ok);
-    const QString encontrado = ok ? nomeParticipante(cliente, codigo) : QString();
-    if (encontrado.isEmpty()) {
+    const std::optional<QString> encontrado =
+        ok ? NomeParticipante(cliente ? DestOrigCliente : DestOrigFornecedor, codigo) : std::nullopt;
+    if (!encontrado) {
         MsgNaoLocalizado();
         DaFoco(caixa);
         return false;
     }
-    nome->setText(encontrado);
+    nome->setText(encontrado->trimmed());
     return true;
 }
 
@@ -353,15 +343,13 @@ void AbaParticipantes::confereCidade() {
         return;
     bool ok = false;
     const qint32 codigo = texto.toInt(&ok);
-    const QVariant nome = ok ? BuscaValorCampo(QStringLiteral("GLB_CID"), QStringLiteral("DS_CID"),
-                                               QStringLiteral("CD_CID = ?"), {codigo})
-                             : QVariant();
-    if (!nome.isValid()) {
+    const std::optional<QString> nome = ok ? NomeCidade(codigo) : std::nullopt;
+    if (!nome) {
         MsgInformacao(MsgCidadeInvalida);
         txtCid_->clear();
         return;
     }
-    lblNomeCid_->setText(NomeProprio(nome.toString().trimmed()));
+    lblNomeCid_->setText(NomeProprio(nome->trimmed()));
 }
 
 void AbaParticipantes::escolheNaPesquisa(bool cliente) {

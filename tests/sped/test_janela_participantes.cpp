@@ -2,8 +2,10 @@
 // FRM_PIS_COFINS offscreen over a central database and the outside ERP
 // stand-in: controls, sub-options, selection rules, the refusals that come
 // before the question, and search, grid and save.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 
 #include "test_chaves_apoio.h"
@@ -77,6 +79,25 @@ TEST_F(JanelaParticipantes, ControlesESubOpcoes) {
     EXPECT_FALSE(altera->isChecked());
     EXPECT_FALSE(altera->isEnabled());
     EXPECT_TRUE(Controle<QCheckBox>(*janela, "CHK_PART_CD_CID")->isEnabled());
+
+    // leaving a code box reads the name; an unknown code or city is refused
+    auto sai = [](QWidget* w) {
+        QFocusEvent saida(QEvent::FocusOut);
+        QApplication::sendEvent(w, &saida);
+    };
+    QLineEdit* forn = Controle<QLineEdit>(*janela, "TXT_CD_FORN");
+    forn->setText(QStringLiteral("501"));
+    sai(forn);
+    EXPECT_EQ(Controle<QLabel>(*janela, "LBL_NM_FORN")->text(), QStringLiteral("FORNECEDOR UM"));
+    forn->setText(QStringLiteral("12345"));
+    sai(forn);
+    EXPECT_EQ(roteiro().ultimoTexto(), QStringLiteral("Registro solicitado não localizado."));
+    EXPECT_TRUE(Controle<QLabel>(*janela, "LBL_NM_FORN")->text().isEmpty());
+    QLineEdit* cidade = Controle<QLineEdit>(*janela, "TXT_CID");
+    cidade->setText(QStringLiteral("abc"));
+    sai(cidade);
+    EXPECT_EQ(roteiro().ultimoTexto(), QStringLiteral("Informe um código de cidade válido."));
+    EXPECT_TRUE(cidade->text().isEmpty());
 
     // only the zero-code filter: nothing to search
     Controle<QCheckBox>(*janela, "CHK_FOR_ZERO")->click();
