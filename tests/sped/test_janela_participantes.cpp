@@ -200,9 +200,10 @@ TEST_F(JanelaParticipantes, SerieRecusaSerieNaoEletronicaAntesDaPergunta) {
         "insert into est_nf_serie (cd_nf_serie, cd_emp, espc, serie, tp_sr_nfe) values (3, 1, 'NF', '3', 0);"
         "insert into est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, vlr_nf, sts_nf, cd_forn,"
         " cd_nt_mov, cd_nf_serie) values (1, 2, 96, 960, '2024-03-05', 1234.56, 0, 501, 10, 3),"
-        " (1, 2, 97, 970, '2024-03-05', 5.00, 0, 501, 10, 3);"
+        " (1, 2, 97, 970, '2024-03-05', 5.00, 0, 501, 10, 3),"
+        " (1, 2, 98, 980, '2024-03-06', 6.00, 0, 501, 10, 3);"
         "insert into est_nf_ent_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador) values (1, 2, 96, 'K96'),"
-        " (1, 2, 97, null)");
+        " (1, 2, 97, null), (1, 2, 98, 'K98')");
     janela = AbreJanelaSped("OPT_NF_SERIE", QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     // a search without series
     roteiro().respostas.enqueue(true);
@@ -218,12 +219,17 @@ TEST_F(JanelaParticipantes, SerieRecusaSerieNaoEletronicaAntesDaPergunta) {
     roteiro().respostas.enqueue(true);
     Controle<QPushButton>(*janela, "CMD_PESQ")->click();
     Grade& g = *janela->grade(TipoOcorrencia::Series);
-    ASSERT_EQ(g.linhas(), 2) << TextoGrid(g).toStdString(); // the invoice with a null key is not listed
-    EXPECT_EQ(g.texto(1, 4), QStringLiteral("960"));
-    EXPECT_EQ(g.texto(1, 5), QStringLiteral("1.234,56"));
+    ASSERT_EQ(g.linhas(), 3) << TextoGrid(g).toStdString(); // the invoice with a null key is not listed
+    const int l960 = LinhaCom(g, 4, QStringLiteral("960"));
+    const int l980 = LinhaCom(g, 4, QStringLiteral("980"));
+    ASSERT_GT(l960, 0);
+    ASSERT_GT(l980, 0);
+    EXPECT_EQ(g.texto(l960, 5), QStringLiteral("1.234,56"));
     EXPECT_EQ(g.largura(8), 0);
-    Clique(g, 1); // a single click selects
-    ASSERT_EQ(janela->selecao(TipoOcorrencia::Series)->selecionadas(), QList<int>{1});
+    SelecaoGrade& s = *janela->selecao(TipoOcorrencia::Series);
+    Clique(g, l960); // a single click selects
+    ASSERT_EQ(s.selecionadas(), QList<int>{l960});
+    Clique(g, l980);
 
     const int perguntas = int(roteiro().perguntas.size());
     for (const char* nova : {"", "3", "99"}) { // none, non-electronic, unknown
@@ -238,10 +244,17 @@ TEST_F(JanelaParticipantes, SerieRecusaSerieNaoEletronicaAntesDaPergunta) {
     ASSERT_GE(i, 0);
     emit nova->activated(i);
     EXPECT_EQ(Controle<QLineEdit>(*janela, "TXT_NOVA_SERIE")->text(), QStringLiteral("0002"));
+    // another workstation moves 980 meanwhile: only 960 is written; 980 stays, selected
+    central.executa("update est_nf_ent set cd_nf_serie = 1 where cd_nf = 98");
     roteiro().respostas.enqueue(true);
     Controle<QPushButton>(*janela, "CMD_CORRIGE")->click();
-    EXPECT_EQ(roteiro().ultimoTexto(), QStringLiteral("Registro gravado com sucesso."))
-        << roteiro().textos().join('|').toStdString();
+    EXPECT_TRUE(roteiro().ultimoTexto().startsWith(QStringLiteral("1 registro(s) gravado(s); 1 não gravado(s):\n"
+                                                                  "Filial 002, número 980: ")))
+        << roteiro().ultimoTexto().toStdString();
+    ASSERT_EQ(g.linhas(), 2);
+    EXPECT_EQ(g.texto(1, 4), QStringLiteral("980"));
+    EXPECT_EQ(s.selecionadas(), QList<int>{1});
+    EXPECT_EQ(central.valor("select cd_nf_serie from est_nf_ent where cd_nf = 98"), QStringLiteral("1"));
     EXPECT_EQ(central.valor("select cd_nf_serie from est_nf_ent where cd_nf = 96"), QStringLiteral("2"));
     EXPECT_EQ(central.valor("select cd_serie_antes || '>' || cd_serie_nova from est_nf_alt_serie where cd_nf = 96"),
               QStringLiteral("3>2"));
