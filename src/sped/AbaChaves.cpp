@@ -232,13 +232,11 @@ void AbaChaves::grava() {
         moldura_.Desabilita_Frm();
         CursorEspera();
         iniciaProgresso(int(entradas.size()) + 1);
-        int feitas = 0;
-        qint32 ultima = -1;
         const ResultadoIntegracao r = IntegraChavesPorDia(filiais, f.de, f.ate, [&](qint32 filial, const QDate& dia) {
-            if (filial != ultima) {
-                ultima = filial;
-                avancaProgresso(++feitas);
-            }
+            // the bar follows the branch list, ticked entries or not
+            for (qsizetype i = 0; i < entradas.size(); ++i)
+                if (entradas[i].first == filial)
+                    moldura_.pb()->setValue(int(i) + 1);
             moldura_.lblInfo()->setText(QStringLiteral("Gerando Filial ") + QuatroDigitos(filial) +
                                         QStringLiteral("  -  Data: ") + dia.toString(QStringLiteral("dd/MM/yyyy")));
             CedeInterface();
@@ -258,10 +256,17 @@ void AbaChaves::grava() {
     const QList<NotaSemChave> escolhidas = selecionadas(&linhas);
     moldura_.Desabilita_Frm();
     CursorEspera();
-    moldura_.lblInfo()->setText(QStringLiteral("Gravando chaves eletrônicas..."));
     iniciaProgresso(int(escolhidas.size()));
-    const QList<ResultadoOcorrencia> r =
-        GravaChavesEletronicas(escolhidas, estado().cdUsu, [this](int feitos, int) { avancaProgresso(feitos); });
+    const QList<ResultadoOcorrencia> r = GravaChavesEletronicas(escolhidas, estado().cdUsu, [&](int feitos, int) {
+        if (feitos < escolhidas.size()) {
+            const NotaSemChave& n = escolhidas[feitos];
+            moldura_.lblInfo()->setText(QStringLiteral("Gravando chaves eletrônicas...   Filial: ") +
+                                        TresDigitos(n.nota.filial) + QStringLiteral(" Nr. Nota ") + n.nota.numero +
+                                        QStringLiteral(" Data ") + n.data.toString(QStringLiteral("dd/MM/yyyy")) +
+                                        QStringLiteral(" - ") + n.tipo());
+        }
+        avancaProgresso(feitos);
+    });
     terminaProgresso();
     moldura_.Libera_Frm();
     CursorPadrao();

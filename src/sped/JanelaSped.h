@@ -2,8 +2,10 @@
 // FRM_PIS_COFINS, "Sped Pis Cofins - Ajustes": the economic group, its
 // branches and a period; five occurrence types, each with its tab, grid,
 // search and save. This class holds the frame (filters, validation, dispatch,
-// row selection, progress, copy, help); the missing summary maps are searched
-// and saved through MapasResumo.
+// progress, labels, copy, help) and tab 0, the missing summary maps searched
+// and saved through MapasResumo; tabs 1 to 4 live in their own classes
+// (AbaParticipantes, AbaChaves, AbaCanceladas, AbaSeries) and reach the frame
+// through MolduraSped.
 #include <QDate>
 #include <QDialog>
 #include <QList>

@@ -147,6 +147,37 @@ TEST_F(JanelaNotas, GravarSemMarcarEMenuDeCancelamento) {
     EXPECT_EQ(g.linhas(), 3); // searched again without the cancelled invoice
 }
 
+TEST_F(JanelaNotas, IntegracaoDiariaSemConsulta) {
+    central.executa("insert into est_nfe_chave_recebida (tipo, nr_nf, serie, nr_autorizador) values"
+                    " (0, 302, '1', 'K302')");
+    abre("OPT_CHAVE");
+    Controle<QLineEdit>(*janela, "MSK_DT_INICIAL")->setText(QStringLiteral("04/03/2024"));
+    Controle<QLineEdit>(*janela, "MSK_DT_FINAL")->setText(QStringLiteral("06/03/2024"));
+    pesquisa();
+    const int perguntas = int(roteiro().perguntas.size());
+    // neither look-up ticked: no question and no selection, the procedures per branch and day
+    Controle<QPushButton>(*janela, "CMD_CORRIGE")->click();
+    EXPECT_EQ(roteiro().perguntas.size(), perguntas);
+    EXPECT_EQ(Controle<QLabel>(*janela, "LBL_INFO")->text(), QStringLiteral("Processamento finalizado."));
+    EXPECT_EQ(central.valor("select nr_autorizador from est_nf_ent_nfe where cd_nf = 14"), QStringLiteral("K302"));
+    EXPECT_EQ(janela->grade(TipoOcorrencia::Chaves)->linhas(), 2);
+
+    // a failing call: the window says where it stopped instead of "Processamento finalizado."
+    central.executa(
+        "create or replace function p_integra_nf_sai_chave_nfe(p_filial bigint, p_dia text) returns void "
+        "language plpgsql as $$ begin if p_dia = '2024-03-05' then raise exception 'falha de teste'; end if; end $$");
+    roteiroErro().permiteSemRoteiro = true;
+    Controle<QLineEdit>(*janela, "MSK_DT_INICIAL")->setText(QStringLiteral("04/03/2024"));
+    Controle<QLineEdit>(*janela, "MSK_DT_FINAL")->setText(QStringLiteral("06/03/2024"));
+    pesquisa();
+    roteiro().mensagens.clear();
+    Controle<QPushButton>(*janela, "CMD_CORRIGE")->click();
+    const QString info = Controle<QLabel>(*janela, "LBL_INFO")->text();
+    EXPECT_NE(info, QStringLiteral("Processamento finalizado."));
+    EXPECT_TRUE(info.contains(QStringLiteral("05/03/2024"))) << info.toStdString();
+    EXPECT_TRUE(roteiro().textos().join('|').contains(QStringLiteral("05/03/2024")));
+}
+
 TEST_F(JanelaNotas, CanceladasCancelaEDesfaz) {
     central.executa("insert into est_nf_sai (cd_emp, cd_filial, cd_nf, nf_nf, dt_emi_nf, vlr_nf, vlr_tot_prod, sts_nf,"
                     " cd_cli, cd_nt_mov) values (1, 2, 70, 700, '2024-03-04', 110.00, 100.00, 0, 909, 20)");
