@@ -114,7 +114,10 @@ bool notasCentrais(const QList<NotaCanceladaErp>& notas, QHash<QString, QList<Ce
         QList<qint32> lf(filiais.begin(), filiais.end()), ln(numeros.begin(), numeros.end());
         std::sort(lf.begin(), lf.end());
         std::sort(ln.begin(), ln.end());
-        for (const QList<qint32>& lote : EmLotes(ln, TamanhoLote)) {
+        // SQL Server takes at most 2100 parameters a statement; PostgreSQL far more
+        const bool sqlServer = dialetoCentral().tipo() == QLatin1String("SQL SERVER") ||
+                               dialetoCentral().tipo() == QLatin1String("MSDE");
+        for (const QList<qint32>& lote : EmLotes(ln, sqlServer ? TamanhoLote : 8 * TamanhoLote)) {
             QVariantList par;
             for (qint32 f : lf)
                 par << f;

@@ -180,7 +180,9 @@ bool buscaNoErp(const FiltrosChaves& f, QList<NotaSemChave>& notas, const std::f
             QList<qint32> listaFiliais(filiais.begin(), filiais.end());
             std::sort(listaFiliais.begin(), listaFiliais.end());
             QHash<QString, QList<Achado>> achados;
-            for (const QStringList& lote : EmLotes(numeros, TamanhoLote)) {
+            const QList<QStringList> lotes =
+                numeros.size() > LimiteLotes ? QList<QStringList>{QStringList()} : EmLotes(numeros, TamanhoLote);
+            for (const QStringList& lote : lotes) {
                 const InstrucaoErp i = entrada ? ChavesEntradaErp(erp, t100, listaFiliais, lote, f.de, f.ate)
                                                : ChavesSaidaErp(erp, t100, listaFiliais, lote, f.de, f.ate);
                 ResultadoSql r;

@@ -36,8 +36,10 @@ InstrucaoErp chavesErp(const Dialeto& erp, const QString& tabela, const QString&
                         QStringLiteral(" F INNER JOIN ") + ParesFiliaisErp() + QStringLiteral(" ON Z.ZZ1_FILPRO = F.") +
                         p + QStringLiteral("_FILIAL WHERE ") + AtivoErp(QStringLiteral("F")) + QStringLiteral(" AND F.") +
                         colunaData + QStringLiteral(" BETWEEN ? AND ? AND ") + filial + QStringLiteral(" IN (") +
-                        Marcadores(filiais.size()) + QStringLiteral(") AND ") + numero + QStringLiteral(" IN (") +
-                        Marcadores(numeros.size()) + QStringLiteral(")");
+                        Marcadores(filiais.size()) + QStringLiteral(")") +
+                        (numeros.isEmpty() ? QString()
+                                           : QStringLiteral(" AND ") + numero + QStringLiteral(" IN (") +
+                                                 Marcadores(numeros.size()) + QStringLiteral(")"));
     QVariantList par{dataErp(de), dataErp(ate)};
     for (qint32 f : filiais)
         par << QString::number(f);

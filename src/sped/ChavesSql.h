@@ -38,7 +38,8 @@ QString AtivoErp(const QString& alias);
 QString ParesFiliaisErp();
 
 // The ERP's invoices of a branch set and period whose numbers (leading zeros
-// removed) are in `numeros`: FILIAL (central code, no zeros), NUMERO (no
+// removed) are in `numeros` (every invoice of the branches and period when
+// `numeros` is empty): FILIAL (central code, no zeros), NUMERO (no
 // zeros), VALOR, SERIE (outgoing only, no zeros), CHAVE. `tabelas100` picks
 // SF1100/SF2100 (branch 999).
 InstrucaoErp ChavesEntradaErp(const Dialeto& erp, bool tabelas100, const QList<qint32>& filiais,
@@ -65,6 +66,10 @@ QList<QList<T>> EmLotes(const QList<T>& itens, qsizetype tamanho) {
 // Numbers per batch statement: with the dates and branches it stays far below
 // SQL Server's 2100 parameters.
 inline constexpr qsizetype TamanhoLote = 900;
+// Above this many invoices to look up, the ERP's invoices of the chosen
+// branches and period are read once, whole, and matched here: one scan
+// instead of one per batch.
+inline constexpr qsizetype LimiteLotes = 2 * TamanhoLote;
 
 } // namespace sped
 } // namespace tarimo

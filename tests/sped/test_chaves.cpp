@@ -351,6 +351,11 @@ TEST(ChavesTexto, SqlServer) {
                   "50) IN (?,?) AND SUBSTRING(LTRIM(RTRIM(F.F1_DOC)), PATINDEX('%[^0]%', LTRIM(RTRIM(F.F1_DOC)) + "
                   "'.'), 50) IN (?,?)"));
     EXPECT_EQ(e.parametros, (QVariantList{"20240301", "20240331", "2", "7", "4711", "47110"}));
+    // many invoices: the branches' invoices of the period read once, without the numbers
+    const InstrucaoErp todas = sped::ChavesEntradaErp(*d, false, {2}, {}, De, Ate);
+    EXPECT_TRUE(todas.sql.endsWith(QStringLiteral("'.'), 50) IN (?)"))) << todas.sql.toStdString();
+    EXPECT_FALSE(todas.sql.contains(QStringLiteral("F1_DOC)) + '.'), 50) IN")));
+    EXPECT_EQ(todas.parametros, (QVariantList{"20240301", "20240331", "2"}));
     const InstrucaoErp s = sped::ChavesSaidaErp(*d, true, {999}, {"77"}, De, Ate);
     EXPECT_TRUE(s.sql.contains(QStringLiteral("FROM SF2100 F ")));
     EXPECT_TRUE(s.sql.contains(QStringLiteral(
