@@ -83,8 +83,7 @@ qint64 mediana(QList<qint64> v) {
     return v[v.size() / 2];
 }
 
-template <typename F>
-qint64 mede(int vezes, F&& f) {
+template <typename F> qint64 mede(int vezes, F&& f) {
     QList<qint64> tempos;
     for (int i = 0; i < vezes; ++i) {
         QElapsedTimer t;
@@ -109,26 +108,27 @@ int main(int argc, char** argv) {
     psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 TEMPLATE tarimo_modelo_central").arg(central));
     psql(QStringLiteral("postgres"), QStringLiteral("CREATE DATABASE %1 TEMPLATE tarimo_modelo_erp").arg(erp));
     // the central side: incoming invoices without key, active outgoing twins
-    psql(central, QStringLiteral(
-                      "INSERT INTO prc_filial (cd_emp, cd_filial, rz_filial, cgc) VALUES (1, 2, 'FILIAL', "
-                      "'11444777000161') ON CONFLICT DO NOTHING;"
-                      "INSERT INTO glb_mov_op (cd_mov_op, dest_orig) VALUES (10, 1), (20, 0);"
-                      "INSERT INTO est_nf_serie (cd_nf_serie, cd_emp, serie) VALUES (1, 1, '1');"
-                      "INSERT INTO pg_forn (cd_emp, cd_forn, rz_forn, cgc_cpf) VALUES (1, 501, 'FORNECEDOR', "
-                      "'33400054000101');"
-                      "INSERT INTO rc_cli (cd_emp, cd_cli, rz_cli) VALUES (1, 909, 'CLIENTE');"
-                      "INSERT INTO est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, dt_emi_nf, vlr_nf, sts_nf, "
-                      "cd_forn, cd_nt_mov, cd_nf_serie) SELECT 1, 2, i, 100000 + i, date '2024-03-01' + i %% 28, "
-                      "date '2024-03-01' + i %% 28, 10 + i / 100.0, 0, 501, 10, 1 FROM generate_series(1, %1) i;"
-                      "INSERT INTO est_nf_sai (cd_emp, cd_filial, cd_nf, nf_nf, dt_emi_nf, vlr_nf, vlr_tot_prod, "
-                      "sts_nf, cd_cli, cd_nt_mov, cd_nf_serie) SELECT 1, 2, i, 200000 + i, date '2024-03-01' + i %% 28, "
-                      "20 + i / 100.0, 20 + i / 100.0, 0, 909, 20, 1 FROM generate_series(1, %1) i;"
-                      // the outgoing invoices have their keys: only the incoming ones are looked up
-                      "INSERT INTO est_nf_sai_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador) SELECT 1, 2, i, "
-                      "'CHAVE' || i FROM generate_series(1, %1) i;"
-                      "ANALYZE")
-                      .arg(notas)
-                      .replace(QStringLiteral("%%"), QStringLiteral("%")));
+    psql(central,
+         QStringLiteral(
+             "INSERT INTO prc_filial (cd_emp, cd_filial, rz_filial, cgc) VALUES (1, 2, 'FILIAL', "
+             "'11444777000161') ON CONFLICT DO NOTHING;"
+             "INSERT INTO glb_mov_op (cd_mov_op, dest_orig) VALUES (10, 1), (20, 0);"
+             "INSERT INTO est_nf_serie (cd_nf_serie, cd_emp, serie) VALUES (1, 1, '1');"
+             "INSERT INTO pg_forn (cd_emp, cd_forn, rz_forn, cgc_cpf) VALUES (1, 501, 'FORNECEDOR', "
+             "'33400054000101');"
+             "INSERT INTO rc_cli (cd_emp, cd_cli, rz_cli) VALUES (1, 909, 'CLIENTE');"
+             "INSERT INTO est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, dt_emi_nf, vlr_nf, sts_nf, "
+             "cd_forn, cd_nt_mov, cd_nf_serie) SELECT 1, 2, i, 100000 + i, date '2024-03-01' + i %% 28, "
+             "date '2024-03-01' + i %% 28, 10 + i / 100.0, 0, 501, 10, 1 FROM generate_series(1, %1) i;"
+             "INSERT INTO est_nf_sai (cd_emp, cd_filial, cd_nf, nf_nf, dt_emi_nf, vlr_nf, vlr_tot_prod, "
+             "sts_nf, cd_cli, cd_nt_mov, cd_nf_serie) SELECT 1, 2, i, 200000 + i, date '2024-03-01' + i %% 28, "
+             "20 + i / 100.0, 20 + i / 100.0, 0, 909, 20, 1 FROM generate_series(1, %1) i;"
+             // the outgoing invoices have their keys: only the incoming ones are looked up
+             "INSERT INTO est_nf_sai_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador) SELECT 1, 2, i, "
+             "'CHAVE' || i FROM generate_series(1, %1) i;"
+             "ANALYZE")
+             .arg(notas)
+             .replace(QStringLiteral("%%"), QStringLiteral("%")));
     // the ERP side: the keys of the incoming invoices and the cancellations
     psql(erp, QStringLiteral(
                   "INSERT INTO zz1010 (zz1_filtrm, zz1_filpro) VALUES ('2', '0102');"
@@ -209,8 +209,8 @@ int main(int argc, char** argv) {
                 "(alvo <= %.0f)\n",
                 static_cast<long long>(canceladas.notas.size()), canceladas.encontradas,
                 static_cast<long long>(pisoCanceladas), static_cast<long long>(motorCanceladas), rCanceladas, Alvo);
-    const bool certo = chaves.notas.size() == notas && chaves.chavesEncontradas == notas &&
-                       canceladas.encontradas == notas;
+    const bool certo =
+        chaves.notas.size() == notas && chaves.chavesEncontradas == notas && canceladas.encontradas == notas;
     if (!certo)
         std::printf("resultado inesperado: as buscas não acharam todas as notas\n");
     return certo && rChaves <= Alvo && rCanceladas <= Alvo ? 0 : 1;

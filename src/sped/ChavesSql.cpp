@@ -26,17 +26,17 @@ QString dataErp(const QDate& d) {
 // The part both batch look-ups share: active invoices of the mapped branches
 // in the period whose number is in the list.
 InstrucaoErp chavesErp(const Dialeto& erp, const QString& tabela, const QString& p, const QString& colunaData,
-                       const QString& extra, const QList<qint32>& filiais, const QStringList& numeros,
-                       const QDate& de, const QDate& ate) {
+                       const QString& extra, const QList<qint32>& filiais, const QStringList& numeros, const QDate& de,
+                       const QDate& ate) {
     const QString filial = SemZerosErp(erp, QStringLiteral("Z.ZZ1_FILTRM"));
     const QString numero = SemZerosErp(erp, QStringLiteral("F.") + p + QStringLiteral("_DOC"));
     const QString sql = QStringLiteral("SELECT ") + filial + QStringLiteral(" AS FILIAL, ") + numero +
                         QStringLiteral(" AS NUMERO, F.") + p + QStringLiteral("_VALMERC AS VALOR, ") + extra +
                         QStringLiteral("F.") + p + QStringLiteral("_CHVNFE AS CHAVE FROM ") + tabela +
                         QStringLiteral(" F INNER JOIN ") + ParesFiliaisErp() + QStringLiteral(" ON Z.ZZ1_FILPRO = F.") +
-                        p + QStringLiteral("_FILIAL WHERE ") + AtivoErp(QStringLiteral("F")) + QStringLiteral(" AND F.") +
-                        colunaData + QStringLiteral(" BETWEEN ? AND ? AND ") + filial + QStringLiteral(" IN (") +
-                        Marcadores(filiais.size()) + QStringLiteral(")") +
+                        p + QStringLiteral("_FILIAL WHERE ") + AtivoErp(QStringLiteral("F")) +
+                        QStringLiteral(" AND F.") + colunaData + QStringLiteral(" BETWEEN ? AND ? AND ") + filial +
+                        QStringLiteral(" IN (") + Marcadores(filiais.size()) + QStringLiteral(")") +
                         (numeros.isEmpty() ? QString()
                                            : QStringLiteral(" AND ") + numero + QStringLiteral(" IN (") +
                                                  Marcadores(numeros.size()) + QStringLiteral(")"));
@@ -103,8 +103,9 @@ InstrucaoErp ChavesEntradaErp(const Dialeto& erp, bool tabelas100, const QList<q
 InstrucaoErp ChavesSaidaErp(const Dialeto& erp, bool tabelas100, const QList<qint32>& filiais,
                             const QStringList& numeros, const QDate& de, const QDate& ate) {
     return chavesErp(erp, tabelas100 ? QStringLiteral("SF2100") : QStringLiteral("SF2010"), QStringLiteral("F2"),
-                     QStringLiteral("F2_EMISSAO"), SemZerosErp(erp, QStringLiteral("F.F2_SERIE")) +
-                     QStringLiteral(" AS SERIE, "), filiais, numeros, de, ate);
+                     QStringLiteral("F2_EMISSAO"),
+                     SemZerosErp(erp, QStringLiteral("F.F2_SERIE")) + QStringLiteral(" AS SERIE, "), filiais, numeros,
+                     de, ate);
 }
 
 InstrucaoErp CodigosCentraisErp(const Dialeto& erp, const QStringList& clientes, const QStringList& fornecedores) {
@@ -130,6 +131,22 @@ InstrucaoErp CodigosCentraisErp(const Dialeto& erp, const QStringList& clientes,
             par << f;
     }
     return {partes.join(QStringLiteral(" UNION ALL ")), par};
+}
+
+QDate DataLida(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QString TextoLido(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+qint32 InteiroLido(const QVariant& v) {
+    return TextoLido(v).section(QLatin1Char('.'), 0, 0).toInt();
 }
 
 bool Executa(QSqlDatabase conexao, const QString& sql, const QVariantList& parametros, QString* erro,

@@ -50,13 +50,18 @@ InstrucaoErp ChavesSaidaErp(const Dialeto& erp, bool tabelas100, const QList<qin
 // CENTRAL (A1_XCODANT / A2_XCODTRM) of active rows, for the given codes.
 InstrucaoErp CodigosCentraisErp(const Dialeto& erp, const QStringList& clientes, const QStringList& fornecedores);
 
+// Values read from a result: a date (QDate, QDateTime or "yyyy-mm-dd..."),
+// trimmed text (empty for NULL), a whole number (decimals dropped).
+QDate DataLida(const QVariant& v);
+QString TextoLido(const QVariant& v);
+qint32 InteiroLido(const QVariant& v);
+
 // Runs one statement on a connection; false with the driver's text in *erro.
 bool Executa(QSqlDatabase conexao, const QString& sql, const QVariantList& parametros, QString* erro,
              ResultadoSql* resultado = nullptr, int* afetadas = nullptr);
 
 // Splits a list into slices of at most `tamanho` items.
-template <typename T>
-QList<QList<T>> EmLotes(const QList<T>& itens, qsizetype tamanho) {
+template <typename T> QList<QList<T>> EmLotes(const QList<T>& itens, qsizetype tamanho) {
     QList<QList<T>> lotes;
     for (qsizetype i = 0; i < itens.size(); i += tamanho)
         lotes << itens.mid(i, tamanho);
