@@ -18,7 +18,9 @@ constexpr int SaidaNada = 0;
 constexpr int SaidaOcorrencias = 1;
 constexpr int SaidaErro = 2;
 
-QTextStream& saida() { return saidaTerminal(); }
+QTextStream& saida() {
+    return saidaTerminal();
+}
 
 void falha(const QString& texto) {
     erroTerminal() << texto << Qt::endl;

@@ -5,7 +5,6 @@ SET client_min_messages = warning;
 -- the movement nature. The view stays item-level for the accounting export
 -- (its columns first, unchanged); header readers use DISTINCT.
 ALTER TABLE pg_forn ADD COLUMN IF NOT EXISTS cd_filial  smallint;
-CREATE INDEX IF NOT EXISTS rc_cli_cgc_cpf ON rc_cli (cgc_cpf);
 CREATE INDEX IF NOT EXISTS pg_forn_cgc_cpf ON pg_forn (cgc_cpf);
 
 CREATE OR REPLACE VIEW v_est_nf_sai AS

@@ -39,8 +39,8 @@ QString instrucaoCentral(bool entrada, qsizetype filiais, qsizetype numeros) {
                 : NomeParticipante(QStringLiteral("SEM CADASTRO"), QStringLiteral("SEM CLASSIFICACAO DESTINATARIO"))) +
            QStringLiteral(" AS NOME FROM ") + (entrada ? QStringLiteral("EST_NF_ENT") : QStringLiteral("EST_NF_SAI")) +
            QStringLiteral(" n") + JuntaParticipantes(codigo) +
-           QStringLiteral(" WHERE n.CD_EMP = 1 AND n.CD_FILIAL IN (") + Marcadores(filiais) +
-           QStringLiteral(") AND n.") + numero + QStringLiteral(" IN (") + Marcadores(numeros) + QStringLiteral(")");
+           QStringLiteral(" WHERE n.CD_EMP = 1 AND n.CD_FILIAL IN (") + MarcadoresSql(filiais) +
+           QStringLiteral(") AND n.") + numero + QStringLiteral(" IN (") + MarcadoresSql(numeros) + QStringLiteral(")");
 }
 
 struct Central {
@@ -225,7 +225,7 @@ bool BuscaCancelamentosFeitos(const FiltrosCanceladas& filtros, QList<Cancelamen
     resultado.clear();
     if (filtros.filiais.isEmpty())
         return true;
-    const QString in = Marcadores(filtros.filiais.size());
+    const QString in = MarcadoresSql(filtros.filiais.size());
     const QString sql =
         QStringLiteral("SELECT v.CD_FILIAL, v.CD_NF, v.NR_NF AS NUMERO, v.DT_ENT AS DATA, v.VLR_NF, "
                        "v.NM_ORIG AS NOME, 0 AS TIPO FROM V_EST_NF_ENT v WHERE v.CD_EMP = 1 AND v.STS_NF = 1 AND "

@@ -52,7 +52,7 @@ QString metadeNotas(bool entrada, qsizetype filiais, bool comChave) {
         sql += QStringLiteral(" INNER JOIN ") + eletronica +
                QStringLiteral(" e ON e.CD_EMP = n.CD_EMP AND e.CD_FILIAL = n.CD_FILIAL AND e.CD_NF = n.CD_NF");
     sql += QStringLiteral(" WHERE n.CD_EMP = 1 AND n.STS_NF = 0 AND n.") + dataEs +
-           QStringLiteral(" BETWEEN ? AND ? AND n.CD_FILIAL IN (") + Marcadores(filiais) + QStringLiteral(") AND ");
+           QStringLiteral(" BETWEEN ? AND ? AND n.CD_FILIAL IN (") + MarcadoresSql(filiais) + QStringLiteral(") AND ");
     if (comChave)
         sql += comKey;
     else
@@ -215,7 +215,7 @@ bool buscaNaNotaSaida(const FiltrosChaves& f, QList<NotaSemChave>& notas) {
     sql += QStringLiteral(" INNER JOIN EST_NF_SAI_NFE e ON e.CD_EMP = s.CD_EMP AND e.CD_FILIAL = s.CD_FILIAL"
                           " AND e.CD_NF = s.CD_NF WHERE n.CD_EMP = 1 AND n.STS_NF = 0 AND n.DT_ENT BETWEEN ? AND ?"
                           " AND n.CD_FILIAL IN (") +
-           Marcadores(f.filiais.size()) + QStringLiteral(")");
+           MarcadoresSql(f.filiais.size()) + QStringLiteral(")");
     QVariantList par{f.de, f.ate};
     for (qint32 filial : f.filiais)
         par << filial;

@@ -6,6 +6,7 @@
 #include "core/dados/Dialeto.h"
 #include "core/erros/Falha.h"
 #include "sped/InstrucoesErp.h"
+#include "sped/OcorrenciaCentral.h"
 
 namespace tarimo::sped {
 
@@ -36,10 +37,10 @@ InstrucaoErp chavesErp(const Dialeto& erp, const QString& tabela, const QString&
                         QStringLiteral(" F INNER JOIN ") + ParesFiliaisErp() + QStringLiteral(" ON Z.ZZ1_FILPRO = F.") +
                         p + QStringLiteral("_FILIAL WHERE ") + AtivoErp(QStringLiteral("F")) +
                         QStringLiteral(" AND F.") + colunaData + QStringLiteral(" BETWEEN ? AND ? AND ") + filial +
-                        QStringLiteral(" IN (") + Marcadores(filiais.size()) + QStringLiteral(")") +
+                        QStringLiteral(" IN (") + MarcadoresSql(filiais.size()) + QStringLiteral(")") +
                         (numeros.isEmpty() ? QString()
                                            : QStringLiteral(" AND ") + numero + QStringLiteral(" IN (") +
-                                                 Marcadores(numeros.size()) + QStringLiteral(")"));
+                                                 MarcadoresSql(numeros.size()) + QStringLiteral(")"));
     QVariantList par{dataErp(de), dataErp(ate)};
     for (qint32 f : filiais)
         par << QString::number(f);
@@ -49,13 +50,6 @@ InstrucaoErp chavesErp(const Dialeto& erp, const QString& tabela, const QString&
 }
 
 } // namespace
-
-QString Marcadores(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
 
 QString JuntaParticipantes(const QString& codigo) {
     return QStringLiteral(" LEFT JOIN GLB_MOV_OP m ON m.CD_MOV_OP = n.CD_NT_MOV"
@@ -117,7 +111,7 @@ InstrucaoErp CodigosCentraisErp(const Dialeto& erp, const QStringList& clientes,
                       QStringLiteral(" AS COD, ") + aparado(QStringLiteral("C.A1_XCODANT")) +
                       QStringLiteral(" AS CENTRAL FROM SA1010 C WHERE ") + AtivoErp(QStringLiteral("C")) +
                       QStringLiteral(" AND ") + aparado(QStringLiteral("C.A1_COD")) + QStringLiteral(" IN (") +
-                      Marcadores(clientes.size()) + QStringLiteral(")");
+                      MarcadoresSql(clientes.size()) + QStringLiteral(")");
         for (const QString& c : clientes)
             par << c;
     }
@@ -126,7 +120,7 @@ InstrucaoErp CodigosCentraisErp(const Dialeto& erp, const QStringList& clientes,
                       QStringLiteral(" AS COD, ") + aparado(QStringLiteral("S.A2_XCODTRM")) +
                       QStringLiteral(" AS CENTRAL FROM SA2010 S WHERE ") + AtivoErp(QStringLiteral("S")) +
                       QStringLiteral(" AND ") + aparado(QStringLiteral("S.A2_COD")) + QStringLiteral(" IN (") +
-                      Marcadores(fornecedores.size()) + QStringLiteral(")");
+                      MarcadoresSql(fornecedores.size()) + QStringLiteral(")");
         for (const QString& f : fornecedores)
             par << f;
     }

@@ -20,9 +20,6 @@ struct InstrucaoErp;
 
 namespace sped {
 
-// "?,?,?"
-QString Marcadores(qsizetype n);
-
 // Joins of an invoice alias `n` with its movement nature (alias m) and the
 // three participant tables (c client, f supplier, l branch) by `codigo`.
 QString JuntaParticipantes(const QString& codigo);

@@ -14,11 +14,11 @@ inline const QString MsgAlteradaOutroUsuario = QStringLiteral("alterada por outr
 inline const QString MsgGravadoSemLog = QStringLiteral("gravado sem log");
 
 struct ResultadoOcorrencia {
-    int linha = -1;       // index of the row in the list given to the save
-    qint32 filial = 0;    // 0 when the occurrence is a participant
-    QString numero;       // invoice number, or the participant's code
+    int linha = -1;    // index of the row in the list given to the save
+    qint32 filial = 0; // 0 when the occurrence is a participant
+    QString numero;    // invoice number, or the participant's code
     bool gravado = false;
-    QString motivo;       // why it was not written (or MsgGravadoSemLog)
+    QString motivo; // why it was not written (or MsgGravadoSemLog)
 };
 
 // The message of a save: every occurrence written ("Registro gravado com

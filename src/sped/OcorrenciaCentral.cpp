@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringList>
 
 #include "core/configuracao/Conexoes.h"
 #include "core/dados/Dados.h"
@@ -67,7 +68,14 @@ std::optional<QVariant> PassosOcorrencia::valor(const QString& sql, const QVaria
 }
 
 bool PassosOcorrencia::tolerado(const std::function<bool()>& passo) {
-    return transacao_.comPontoSalvamento(passo);
+    if (transacao_.comPontoSalvamento(passo))
+        return true;
+    // undone by its savepoint, unless the connection itself was lost: then
+    // nothing of the occurrence survives and it must not be committed
+    QSqlQuery vivo(conexao_);
+    if (!vivo.exec(QStringLiteral("SELECT 1")))
+        perdida_ = true;
+    return false;
 }
 
 QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo) {
@@ -81,11 +89,22 @@ QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo) {
     PassosOcorrencia passos(c, t);
     if (!corpo(passos)) {
         t.desfaz();
+        // a lost connection is closed here, so the next occurrence opens it again
+        QSqlQuery vivo(c);
+        if (!vivo.exec(QStringLiteral("SELECT 1")))
+            c.close();
         return passos.motivo.isEmpty() ? MsgTransacaoNaoEfetuada : passos.motivo;
     }
     if (!t.confirma())
         return t.falha().texto.isEmpty() ? MsgTransacaoNaoEfetuada : t.falha().texto;
     return {};
+}
+
+QString MarcadoresSql(qsizetype n) {
+    QStringList m;
+    for (qsizetype i = 0; i < n; ++i)
+        m << QStringLiteral("?");
+    return m.join(QLatin1Char(','));
 }
 
 QString DataCadastroServidor() {

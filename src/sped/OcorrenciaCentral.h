@@ -29,7 +29,10 @@ public:
     std::optional<QVariant> valor(const QString& sql, const QVariantList& parametros, bool* semLinha = nullptr);
     // A step allowed to fail without ending the occurrence (a log the
     // correction tolerates losing): runs under a savepoint; false when undone.
+    // When the connection was lost on the way, perdida() tells the occurrence
+    // to fail instead.
     bool tolerado(const std::function<bool()>& passo);
+    bool perdida() const { return perdida_; }
 
     QSqlDatabase conexao() const { return conexao_; }
     QString motivo;
@@ -37,11 +40,15 @@ public:
 private:
     QSqlDatabase conexao_;
     Transacao& transacao_;
+    bool perdida_ = false;
 };
 
 // Runs `corpo` in a new transaction on the central connection and commits it
 // when the body answers true. The reason of a failure, empty when committed.
 QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo);
+
+// "?,?,?": the placeholders of an IN list of n bound values.
+QString MarcadoresSql(qsizetype n);
 
 // The server's date, read once per save, for DT_CAD (a literal of the
 // program, never outside text). Empty on failure.

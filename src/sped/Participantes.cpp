@@ -17,13 +17,6 @@ namespace tarimo {
 
 namespace {
 
-QString marcadores(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
-
 QVariantList periodoFiliais(const QDate& de, const QDate& ate, const QList<qint32>& filiais) {
     QVariantList p{de, ate};
     for (qint32 f : filiais)
@@ -68,7 +61,9 @@ QString dataErp(const QDate& d) {
 
 class ErpParticipantes {
 public:
-    ErpParticipantes() : sqlServer_(dialetoDe(conexaoErp()).tipo() == QLatin1String("SQL SERVER")) {}
+    explicit ErpParticipantes(const Dialeto& d)
+        : sqlServer_(d.tipo() == QLatin1String("SQL SERVER") || d.tipo() == QLatin1String("MSDE")) {}
+    ErpParticipantes() : ErpParticipantes(dialetoDe(conexaoErp())) {}
 
     QString semZeros(const QString& coluna) const {
         const QString a = QStringLiteral("LTRIM(RTRIM(") + coluna + QStringLiteral("))");
@@ -92,22 +87,22 @@ public:
         const QString data = entrada ? QStringLiteral("F.F1_DTDIGIT") : QStringLiteral("F.F2_EMISSAO");
         return QStringLiteral("SELECT ") + semZeros(QStringLiteral("Z.ZZ1_FILTRM")) + QStringLiteral(" AS FILIAL, F.") +
                f + QStringLiteral("_DOC AS NUM_NOTA, F.") + f + QStringLiteral("_VALMERC AS VLR_MERC, P.") + p +
-               (clientes ? QStringLiteral("_XCODANT") : QStringLiteral("_XCODTRM")) + QStringLiteral(" AS COD_PART, P.") +
-               p + QStringLiteral("_NOME AS NOME_PART, P.") + p + QStringLiteral("_CGC AS CGC_PART, P.") + p +
-               QStringLiteral("_NREDUZ AS NM_FANT, P.") + p +
+               (clientes ? QStringLiteral("_XCODANT") : QStringLiteral("_XCODTRM")) +
+               QStringLiteral(" AS COD_PART, P.") + p + QStringLiteral("_NOME AS NOME_PART, P.") + p +
+               QStringLiteral("_CGC AS CGC_PART, P.") + p + QStringLiteral("_NREDUZ AS NM_FANT, P.") + p +
                (clientes ? QStringLiteral("_PESSOA") : QStringLiteral("_TIPO")) + QStringLiteral(" AS PESSOA, P.") + p +
                QStringLiteral("_END AS ENDERECO, P.") + p + QStringLiteral("_BAIRRO AS BAIRRO, P.") + p +
                QStringLiteral("_CEP AS CEP, P.") + p + QStringLiteral("_MUN AS MUNICIPIO FROM ") + tabela +
                QStringLiteral(" F INNER JOIN (SELECT DISTINCT ZZ1_FILTRM, ZZ1_FILPRO FROM ZZ1010 Z1 WHERE ") +
                ativo(QStringLiteral("Z1")) + QStringLiteral(") Z ON Z.ZZ1_FILPRO = F.") + f +
-               QStringLiteral("_FILIAL INNER JOIN ") + (clientes ? QStringLiteral("SA1010") : QStringLiteral("SA2010")) +
-               QStringLiteral(" P ON P.") + p + QStringLiteral("_COD = ") + codigo + QStringLiteral(" AND P.") + p +
-               QStringLiteral("_LOJA = F.") + f + QStringLiteral("_LOJA AND ") + ativo(QStringLiteral("P")) +
-               QStringLiteral(" WHERE ") + ativo(QStringLiteral("F")) + QStringLiteral(" AND ") + data +
-               QStringLiteral(" BETWEEN ? AND ? AND ") + semZeros(QStringLiteral("Z.ZZ1_FILTRM")) +
-               QStringLiteral(" IN (") + marcadores(filiais) + QStringLiteral(") AND ") +
-               semZeros(QStringLiteral("F.") + f + QStringLiteral("_DOC")) + QStringLiteral(" IN (") +
-               marcadores(numeros) + QStringLiteral(")");
+               QStringLiteral("_FILIAL INNER JOIN ") +
+               (clientes ? QStringLiteral("SA1010") : QStringLiteral("SA2010")) + QStringLiteral(" P ON P.") + p +
+               QStringLiteral("_COD = ") + codigo + QStringLiteral(" AND P.") + p + QStringLiteral("_LOJA = F.") + f +
+               QStringLiteral("_LOJA AND ") + ativo(QStringLiteral("P")) + QStringLiteral(" WHERE ") +
+               ativo(QStringLiteral("F")) + QStringLiteral(" AND ") + data + QStringLiteral(" BETWEEN ? AND ? AND ") +
+               semZeros(QStringLiteral("Z.ZZ1_FILTRM")) + QStringLiteral(" IN (") + MarcadoresSql(filiais) +
+               QStringLiteral(") AND ") + semZeros(QStringLiteral("F.") + f + QStringLiteral("_DOC")) +
+               QStringLiteral(" IN (") + MarcadoresSql(numeros) + QStringLiteral(")");
     }
 
     // Suppliers then clients with one of the documents.
@@ -115,11 +110,11 @@ public:
         return QStringLiteral("SELECT 'FOR' AS TIPO, S.A2_XCODTRM AS COD_PART, S.A2_CGC AS CGC, S.A2_MUN AS "
                               "MUNICIPIO FROM SA2010 S WHERE ") +
                ativo(QStringLiteral("S")) + QStringLiteral(" AND ") + colunaDocumento(QStringLiteral("S.A2_CGC")) +
-               QStringLiteral(" IN (") + marcadores(documentos) +
+               QStringLiteral(" IN (") + MarcadoresSql(documentos) +
                QStringLiteral(") UNION ALL SELECT 'CLI' AS TIPO, C.A1_XCODANT AS COD_PART, C.A1_CGC AS CGC, C.A1_MUN "
                               "AS MUNICIPIO FROM SA1010 C WHERE ") +
                ativo(QStringLiteral("C")) + QStringLiteral(" AND ") + colunaDocumento(QStringLiteral("C.A1_CGC")) +
-               QStringLiteral(" IN (") + marcadores(documentos) + QStringLiteral(")");
+               QStringLiteral(" IN (") + MarcadoresSql(documentos) + QStringLiteral(")");
     }
 
 private:
@@ -204,12 +199,12 @@ bool procuraNotasErp(QList<NotaParticipante*>& notas, const QDate& de, const QDa
     return true;
 }
 
-BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo) {
+BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo, bool documentosInvalidos = false) {
     BuscaNotas b;
     if (f.filiais.isEmpty())
         return b;
-    const QString sql =
-        InstrucaoNotasParticipantes(dialetoDe(conexaoCentral()), f.filiais.size(), f.somenteCodigoZero, codigo.has_value());
+    const QString sql = InstrucaoNotasParticipantes(dialetoDe(conexaoCentral()), f.filiais.size(), f.somenteCodigoZero,
+                                                    codigo.has_value());
     QVariantList p;
     for (int parte = 0; parte < 2; ++parte) {
         p << periodoFiliais(f.de, f.ate, f.filiais);
@@ -220,8 +215,17 @@ BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo
     if (!leCentral(r, sql, p))
         return b;
     QList<NotaParticipante> notas;
+    QSet<QString> vistos;
     while (r.next()) {
-        if (!codigo && r.value(QStringLiteral("ACHADO")).toInt() == 1)
+        const bool registrado = r.value(QStringLiteral("ACHADO")).toInt() == 1;
+        if (documentosInvalidos) {
+            const qint16 k = qint16(r.value(QStringLiteral("DEST_ORIG")).toInt());
+            const QString chave = ChaveParticipante(k, r.value(QStringLiteral("COD_PES")).toInt());
+            if (!registrado || r.isNull(QStringLiteral("DEST_ORIG")) || k < 0 || k > 2 || vistos.contains(chave) ||
+                documentoValido(texto(r, "CPF_CGC"), k == DestOrigCliente ? -1 : 1))
+                continue;
+            vistos.insert(chave);
+        } else if (!codigo && registrado)
             continue; // registered centrally
         NotaParticipante n;
         n.entrada = texto(r, "TIPO") == QLatin1String("ENT");
@@ -236,8 +240,9 @@ BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo
         notas << n;
     }
     QList<NotaParticipante*> procurar;
-    for (NotaParticipante& n : notas)
-        procurar << &n;
+    if (f.consultaErp && !documentosInvalidos)
+        for (NotaParticipante& n : notas)
+            procurar << &n;
     if (!procuraNotasErp(procurar, f.de, f.ate))
         return b;
     QStringList municipios;
@@ -261,8 +266,8 @@ BuscaNotas buscaNotas(const FiltroParticipantes& f, std::optional<qint32> codigo
 
 QString parteNotas(bool entrada, qsizetype filiais, bool codigoZero, bool porCodigo) {
     const QString participante = entrada ? QStringLiteral("N.CD_FORN") : QStringLiteral("N.CD_CLI");
-    const QString semClasse = entrada ? QStringLiteral("'SEM CLASSIFICAO DESTINATARIO'")
-                                      : QStringLiteral("'SEM CLASSIFICACAO DESTINATARIO'");
+    const QString semClasse =
+        entrada ? QStringLiteral("'SEM CLASSIFICAO DESTINATARIO'") : QStringLiteral("'SEM CLASSIFICACAO DESTINATARIO'");
     QString s =
         QStringLiteral("SELECT DISTINCT '") + (entrada ? QStringLiteral("ENT") : QStringLiteral("SAI")) +
         QStringLiteral("' AS TIPO, M.DEST_ORIG AS DEST_ORIG, ") + participante +
@@ -281,9 +286,10 @@ QString parteNotas(bool entrada, qsizetype filiais, bool codigoZero, bool porCod
         participante +
         QStringLiteral(" LEFT JOIN PRC_FILIAL L ON M.DEST_ORIG = 2 AND L.CD_EMP = N.CD_EMP AND L.CD_FILIAL = ") +
         participante +
-        QStringLiteral(" LEFT JOIN RC_CLI C ON M.DEST_ORIG = 0 AND C.CD_EMP = N.CD_EMP AND C.CD_CLI = ") + participante +
-        QStringLiteral(" WHERE N.CD_EMP = 1 AND ") + (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
-        QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + marcadores(filiais) + QStringLiteral(")");
+        QStringLiteral(" LEFT JOIN RC_CLI C ON M.DEST_ORIG = 0 AND C.CD_EMP = N.CD_EMP AND C.CD_CLI = ") +
+        participante + QStringLiteral(" WHERE N.CD_EMP = 1 AND ") +
+        (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
+        QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + MarcadoresSql(filiais) + QStringLiteral(")");
     if (codigoZero)
         s += QStringLiteral(" AND ") + participante + QStringLiteral(" = 0");
     if (porCodigo)
@@ -309,10 +315,11 @@ QString parteSemCidade(bool entrada, qint16 destOrig, qsizetype filiais) {
     }
     return QStringLiteral("SELECT ") + colunas + QStringLiteral(" FROM ") +
            (entrada ? QStringLiteral("EST_NF_ENT") : QStringLiteral("EST_NF_SAI")) +
-           QStringLiteral(" N INNER JOIN GLB_MOV_OP M ON M.CD_MOV_OP = N.CD_NT_MOV INNER JOIN ") + junta + participante +
-           QStringLiteral(" WHERE M.DEST_ORIG = ") + QString::number(destOrig) + QStringLiteral(" AND N.CD_EMP = 1 AND ") +
+           QStringLiteral(" N INNER JOIN GLB_MOV_OP M ON M.CD_MOV_OP = N.CD_NT_MOV INNER JOIN ") + junta +
+           participante + QStringLiteral(" WHERE M.DEST_ORIG = ") + QString::number(destOrig) +
+           QStringLiteral(" AND N.CD_EMP = 1 AND ") +
            (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
-           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + marcadores(filiais) +
+           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + MarcadoresSql(filiais) +
            QStringLiteral(") AND (P.CD_CID IS NULL OR P.CD_CID = 0)");
 }
 
@@ -325,7 +332,7 @@ QString parteInscricao(bool entrada, qsizetype filiais) {
                           "N.CD_EMP AND C.CD_CLI = ") +
            participante + QStringLiteral(" WHERE M.DEST_ORIG = 0 AND N.CD_EMP = 1 AND ") +
            (entrada ? QStringLiteral("N.DT_ENT") : QStringLiteral("N.DT_EMI_NF")) +
-           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + marcadores(filiais) +
+           QStringLiteral(" BETWEEN ? AND ? AND N.CD_FILIAL IN (") + MarcadoresSql(filiais) +
            QStringLiteral(") AND (C.INSC_EST IS NULL OR UPPER(C.INSC_EST) <> 'ISENTO')");
 }
 
@@ -345,10 +352,10 @@ bool participantesPorDocumento(qint16 destOrig, const QStringList& documentos, Q
         for (const QString& d : lote)
             p << d;
         ResultadoSql r;
-        const QString sql = QStringLiteral("SELECT ") + codigo + QStringLiteral(" AS CODIGO, ") + colunaDocumento(coluna) +
-                            QStringLiteral(" AS DOC FROM ") + tabela + QStringLiteral(" WHERE CD_EMP = 1 AND ") +
-                            colunaDocumento(coluna) + QStringLiteral(" IN (") + marcadores(lote.size()) +
-                            QStringLiteral(")");
+        const QString sql = QStringLiteral("SELECT ") + codigo + QStringLiteral(" AS CODIGO, ") +
+                            colunaDocumento(coluna) + QStringLiteral(" AS DOC FROM ") + tabela +
+                            QStringLiteral(" WHERE CD_EMP = 1 AND ") + colunaDocumento(coluna) +
+                            QStringLiteral(" IN (") + MarcadoresSql(lote.size()) + QStringLiteral(")");
         if (!ExecutaConsulta(r, sql, p) && !r.executado())
             return false;
         while (r.next())
@@ -435,6 +442,15 @@ bool NotaParticipante::selecionavel(bool alteraOuCodigoZero) const {
     return alteraOuCodigoZero || (achadoErp && !numeroErp.isEmpty() && !documentoErpInvalido);
 }
 
+QString InstrucaoNotasErpLote(const Dialeto& erp, bool entrada, bool tabela100, bool clientes, qsizetype filiais,
+                              qsizetype numeros) {
+    return ErpParticipantes(erp).notas(entrada, tabela100, clientes, filiais, numeros);
+}
+
+QString InstrucaoParticipantesErpPorDocumento(const Dialeto& erp, qsizetype documentos) {
+    return ErpParticipantes(erp).porDocumento(documentos);
+}
+
 QString InstrucaoNotasParticipantes(const Dialeto&, qsizetype filiais, bool codigoZero, bool porCodigo) {
     return parteNotas(true, filiais, codigoZero, porCodigo) + QStringLiteral(" UNION ALL ") +
            parteNotas(false, filiais, codigoZero, porCodigo) + QStringLiteral(" ORDER BY CD_FILIAL, NM_RAZAO, CD_NF");
@@ -459,6 +475,10 @@ BuscaNotas BuscaParticipantesNaoLocalizados(const FiltroParticipantes& filtro) {
 
 BuscaNotas BuscaParticipantesPorCodigo(const FiltroParticipantes& filtro, qint32 codigo) {
     return buscaNotas(filtro, codigo);
+}
+
+BuscaNotas BuscaDocumentosInvalidos(const FiltroParticipantes& filtro) {
+    return buscaNotas(filtro, std::nullopt, true);
 }
 
 QList<std::optional<qint32>> BuscaCidadePorMunicipio(const QStringList& nomes) {
@@ -507,7 +527,7 @@ BuscaSemCidade BuscaParticipantesCidadeInvalida(const FiltroParticipantes& f) {
         s.nome = texto(r, "NOME_PART");
         s.documento = texto(r, "CGC_CPF");
         s.documentoInvalido = !documentoValido(s.documento, s.pessoa);
-        if (!s.documentoInvalido) {
+        if (!s.documentoInvalido && f.consultaErp) {
             const QString d = DocumentoSemPontuacao(s.documento);
             if (!documentos.contains(d))
                 documentos << d;
@@ -531,8 +551,8 @@ BuscaSemCidade BuscaParticipantesCidadeInvalida(const FiltroParticipantes& f) {
             if (!leErp(re, e.porDocumento(lote.size()), pe))
                 return b;
             while (re.next())
-                erp[DocumentoSemPontuacao(texto(re, "CGC"))] << Erp{texto(re, "TIPO"), texto(re, "COD_PART"),
-                                                                  texto(re, "MUNICIPIO")};
+                erp[DocumentoSemPontuacao(texto(re, "CGC"))]
+                    << Erp{texto(re, "TIPO"), texto(re, "COD_PART"), texto(re, "MUNICIPIO")};
         }
     }
     QStringList municipios;
@@ -604,6 +624,30 @@ BuscaInscricao BuscaInscricaoEstadual(const FiltroParticipantes& f) {
     return b;
 }
 
+std::optional<QString> NomeCidade(qint32 codigo) {
+    ResultadoSql r;
+    ExecutaConsulta(r, QStringLiteral("SELECT DS_CID FROM GLB_CID WHERE CD_CID = ?"), {codigo});
+    if (!r.next())
+        return std::nullopt;
+    return texto(r, "DS_CID");
+}
+
+std::optional<QString> NomeParticipante(qint16 destOrig, qint32 codigo) {
+    if (destOrig != DestOrigCliente && destOrig != DestOrigFornecedor)
+        return std::nullopt;
+    ResultadoSql r;
+    ExecutaConsulta(r,
+                    QStringLiteral("SELECT ") +
+                        (destOrig == DestOrigCliente ? QStringLiteral("RZ_CLI") : QStringLiteral("RZ_FORN")) +
+                        QStringLiteral(" FROM ") + tabelaParticipante(destOrig) +
+                        QStringLiteral(" WHERE CD_EMP = 1 AND ") + codigoParticipante(destOrig) +
+                        QStringLiteral(" = ?"),
+                    {codigo});
+    if (!r.next())
+        return std::nullopt;
+    return r.value(0).toString().trimmed();
+}
+
 // --- saves ------------------------------------------------------------------
 
 QList<ResultadoOcorrencia> GravaCidadeParticipante(const QList<ParticipanteSemCidade>& linhas,
@@ -643,16 +687,18 @@ QList<ResultadoOcorrencia> GravaCidadeParticipante(const QList<ParticipanteSemCi
             const QString chave = cliente ? QStringLiteral("CD_CLI") : QStringLiteral("CD_FORN");
             r.motivo = GravaOcorrencia([&](PassosOcorrencia& o) {
                 bool semLinha = false;
-                const auto antes = o.valor(QStringLiteral("SELECT COALESCE(CD_CID, 0) FROM ") + tabela +
-                                               QStringLiteral(" WHERE CD_EMP = 1 AND ") + chave + QStringLiteral(" = ?"),
-                                           {s.codigo}, &semLinha);
+                const auto antes =
+                    o.valor(QStringLiteral("SELECT COALESCE(CD_CID, 0) FROM ") + tabela +
+                                QStringLiteral(" WHERE CD_EMP = 1 AND ") + chave + QStringLiteral(" = ?"),
+                            {s.codigo}, &semLinha);
                 if (!antes) {
                     if (semLinha)
                         o.motivo = MsgAlteradaOutroUsuario;
                     return false;
                 }
-                return o.exigeUma(QStringLiteral("UPDATE ") + tabela + QStringLiteral(" SET CD_CID = ? WHERE CD_EMP = 1 AND ") +
-                                      chave + QStringLiteral(" = ? AND (CD_CID IS NULL OR CD_CID = 0)"),
+                return o.exigeUma(QStringLiteral("UPDATE ") + tabela +
+                                      QStringLiteral(" SET CD_CID = ? WHERE CD_EMP = 1 AND ") + chave +
+                                      QStringLiteral(" = ? AND (CD_CID IS NULL OR CD_CID = 0)"),
                                   {*cidade, s.codigo}) &&
                        o.executa(QStringLiteral("INSERT INTO GLB_CID_ALT_PARTICIPANTE (TIPO, CD_PART, CD_CID_ANTES, "
                                                 "CD_CID_NOVA, CD_USU, DT_CAD) VALUES (?, ?, ?, ?, ?, ") +
@@ -680,18 +726,20 @@ QList<ResultadoOcorrencia> GravaInscricaoIsento(const QList<ClienteInscricao>& l
             r.motivo = MsgTransacaoNaoEfetuada;
         else
             r.motivo = GravaOcorrencia([&](PassosOcorrencia& o) {
-                const QString condicao = c.inscricaoNula ? QStringLiteral("INSC_EST IS NULL")
-                                                         : QStringLiteral("INSC_EST = ?");
+                const QString condicao =
+                    c.inscricaoNula ? QStringLiteral("INSC_EST IS NULL") : QStringLiteral("INSC_EST = ?");
                 QVariantList p{InscricaoIsento, c.codigo};
                 if (!c.inscricaoNula)
                     p << c.inscricao;
-                return o.exigeUma(QStringLiteral("UPDATE RC_CLI SET INSC_EST = ? WHERE CD_EMP = 1 AND CD_CLI = ? AND ") +
-                                      condicao,
-                                  p) &&
+                return o.exigeUma(
+                           QStringLiteral("UPDATE RC_CLI SET INSC_EST = ? WHERE CD_EMP = 1 AND CD_CLI = ? AND ") +
+                               condicao,
+                           p) &&
                        o.executa(QStringLiteral("INSERT INTO RC_CLI_ALT_INSC_EST_ISENTO (CD_CLI, INSC_EST, CD_USU, "
                                                 "DT_CAD) VALUES (?, ?, ?, ") +
                                      hoje + QStringLiteral(")"),
-                                 {c.codigo, c.inscricaoNula ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.inscricao),
+                                 {c.codigo,
+                                  c.inscricaoNula ? QVariant(QMetaType::fromType<QString>()) : QVariant(c.inscricao),
                                   usuario});
             });
         r.gravado = r.motivo.isEmpty();
@@ -712,7 +760,8 @@ std::optional<QString> RecusaAlteraParticipante(const QList<NotaParticipante>& l
     const qint64 codigo = t.toLongLong(&ok);
     const bool digitos = !t.isEmpty() && std::all_of(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
     if (!digitos || !ok || codigo <= 0 || codigo > 2147483647)
-        return cliente ? QStringLiteral("Informe o código do cliente.") : QStringLiteral("Informe o código do fornecedor.");
+        return cliente ? QStringLiteral("Informe o código do cliente.")
+                       : QStringLiteral("Informe o código do fornecedor.");
     for (const NotaParticipante& n : linhas)
         if (n.destOrig != novoTipo)
             return QStringLiteral("A nota %1 da filial %2 não é de %3: escolha o tipo de participante da nota.")
@@ -720,9 +769,10 @@ std::optional<QString> RecusaAlteraParticipante(const QList<NotaParticipante>& l
                 .arg(n.filial, 3, 10, QLatin1Char('0'))
                 .arg(cliente ? QStringLiteral("cliente") : QStringLiteral("fornecedor"));
     ResultadoSql r;
-    ExecutaConsulta(r, QStringLiteral("SELECT ") + codigoParticipante(novoTipo) + QStringLiteral(" FROM ") +
-                           tabelaParticipante(novoTipo) + QStringLiteral(" WHERE CD_EMP = 1 AND ") +
-                           codigoParticipante(novoTipo) + QStringLiteral(" = ?"),
+    ExecutaConsulta(r,
+                    QStringLiteral("SELECT ") + codigoParticipante(novoTipo) + QStringLiteral(" FROM ") +
+                        tabelaParticipante(novoTipo) + QStringLiteral(" WHERE CD_EMP = 1 AND ") +
+                        codigoParticipante(novoTipo) + QStringLiteral(" = ?"),
                     {qint32(codigo)});
     if (!r.executado())
         return MsgTransacaoNaoEfetuada;
@@ -798,8 +848,8 @@ QList<ResultadoOcorrencia> GravaParticipanteNotas(const QList<NotaParticipante>&
             r.motivo = GravaOcorrencia([&](PassosOcorrencia& o) {
                 const QString tabela = tabelaParticipante(n.destOrig), chave = codigoParticipante(n.destOrig);
                 Falha falha;
-                const auto codigo = ProximoRegistroTravado(o.conexao(), tabela, chave, QStringLiteral("CD_EMP = ?"),
-                                                           {1}, &falha);
+                const auto codigo =
+                    ProximoRegistroTravado(o.conexao(), tabela, chave, QStringLiteral("CD_EMP = ?"), {1}, &falha);
                 if (!codigo) {
                     o.motivo = falha.texto;
                     return false;
@@ -807,11 +857,10 @@ QList<ResultadoOcorrencia> GravaParticipanteNotas(const QList<NotaParticipante>&
                 // under the table lock: registered meanwhile (by another
                 // workstation, or by an earlier row of this save)?
                 bool semLinha = false;
-                const auto existente =
-                    o.valor(QStringLiteral("SELECT MIN(") + chave + QStringLiteral(") FROM ") + tabela +
-                                QStringLiteral(" WHERE CD_EMP = 1 AND ") + colunaDocumento(QStringLiteral("CGC_CPF")) +
-                                QStringLiteral(" = ?"),
-                            {doc}, &semLinha);
+                const auto existente = o.valor(QStringLiteral("SELECT MIN(") + chave + QStringLiteral(") FROM ") +
+                                                   tabela + QStringLiteral(" WHERE CD_EMP = 1 AND ") +
+                                                   colunaDocumento(QStringLiteral("CGC_CPF")) + QStringLiteral(" = ?"),
+                                               {doc}, &semLinha);
                 if (!existente && !semLinha)
                     return false;
                 qint32 novo = existente && !existente->isNull() ? existente->toInt() : 0;
@@ -823,12 +872,13 @@ QList<ResultadoOcorrencia> GravaParticipanteNotas(const QList<NotaParticipante>&
                                                  "END_CLI, BAIRRO, CEP, CD_CID, CD_USU, DT_CAD")
                                 : QStringLiteral("CD_EMP, CD_FILIAL, CD_FORN, RZ_FORN, NM_FANT, CGC_CPF, PESSOA, "
                                                  "END_FORN, BAIRRO_FORN, CEP, CD_CID, CD_USU, DT_CAD");
-                    if (!o.executa(QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas +
-                                       QStringLiteral(") VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ") + hoje +
-                                       QStringLiteral(")"),
-                                   {n.filial, novo, n.nomeErp.left(60), n.fantasiaErp.left(60), n.documentoErp.trimmed(),
-                                    n.pessoaErp, n.enderecoErp.left(80), n.bairroErp.left(60), n.cepErp.left(10),
-                                    n.cidadeErp ? QVariant(*n.cidadeErp) : QVariant(QMetaType::fromType<int>()), usuario}))
+                    if (!o.executa(
+                            QStringLiteral("INSERT INTO ") + tabela + QStringLiteral(" (") + colunas +
+                                QStringLiteral(") VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ") + hoje +
+                                QStringLiteral(")"),
+                            {n.filial, novo, n.nomeErp.left(60), n.fantasiaErp.left(60), n.documentoErp.trimmed(),
+                             n.pessoaErp, n.enderecoErp.left(80), n.bairroErp.left(60), n.cepErp.left(10),
+                             n.cidadeErp ? QVariant(*n.cidadeErp) : QVariant(QMetaType::fromType<int>()), usuario}))
                         return false;
                 }
                 return trocaParticipante(o, n, novo, usuario, hoje);

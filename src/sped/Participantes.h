@@ -42,6 +42,7 @@ struct FiltroParticipantes {
     QDate de, ate;
     QList<qint32> filiais;
     bool somenteCodigoZero = false; // "Somente notas onde o Participante está com código = 0 "
+    bool consultaErp = true;        // false: central rules only (the command-line check)
 };
 
 // "CLI", "FOR", "FIL" or "SEM" by DEST_ORIG.
@@ -59,21 +60,21 @@ struct NotaParticipante {
     qint32 filial = 0;
     bool entrada = true; // "ENT" / "SAI"
     qint32 numero = 0;
-    Dinheiro valor;      // VLR_TOT_PROD
+    Dinheiro valor; // VLR_TOT_PROD
     qint32 cdNf = 0;
     qint16 destOrig = -1;
-    qint32 codigo = 0;   // CD_FORN / CD_CLI as the search saw it
-    QString nome;        // central name; empty when not registered
-    QString documento;   // central document ("00000000000" when none)
+    qint32 codigo = 0; // CD_FORN / CD_CLI as the search saw it
+    QString nome;      // central name; empty when not registered
+    QString documento; // central document ("00000000000" when none)
 
     // outside ERP
     bool achadoErp = false;
     bool ambiguoErp = false; // several ERP invoices matched: nothing taken
     QString numeroErp;
     Dinheiro valorErp;
-    QString codigoErp;       // the central code the ERP keeps
+    QString codigoErp; // the central code the ERP keeps
     QString nomeErp, documentoErp, fantasiaErp;
-    qint16 pessoaErp = 0;    // 1 company ("J")
+    qint16 pessoaErp = 0; // 1 company ("J")
     QString enderecoErp, bairroErp, cepErp, municipioErp;
     std::optional<qint32> cidadeErp; // central city of the ERP municipality; none when none or ambiguous
     bool documentoErpInvalido = false;
@@ -101,7 +102,7 @@ BuscaNotas BuscaParticipantesPorCodigo(const FiltroParticipantes& filtro, qint32
 
 // One row of FLEX_PART_CID.
 struct ParticipanteSemCidade {
-    QString tipo;   // "CLI", "FOR", "FIL"
+    QString tipo; // "CLI", "FOR", "FIL"
     qint32 codigo = 0;
     qint16 pessoa = 0;
     QString nome, documento;
@@ -122,7 +123,7 @@ BuscaSemCidade BuscaParticipantesCidadeInvalida(const FiltroParticipantes& filtr
 struct ClienteInscricao {
     qint32 codigo = 0;
     QString nome, documento;
-    QString inscricao;        // as stored ("" for null)
+    QString inscricao; // as stored ("" for null)
     bool inscricaoNula = false;
     qint16 pessoa = 0;
     bool documentoInvalido = false;
@@ -135,11 +136,21 @@ struct BuscaInscricao {
 // shorter than 11 characters and not "ISENTO".
 BuscaInscricao BuscaInscricaoEstadual(const FiltroParticipantes& filtro);
 
+// Registered participants of the period's invoices whose central document
+// fails the CPF/CNPJ check, one row per participant (kind and code).
+BuscaNotas BuscaDocumentosInvalidos(const FiltroParticipantes& filtro);
+
 // City of a municipality name among the central cities: the only city whose
 // municipality has that name (accents and case ignored); none when there is
 // none or the name belongs to several cities (two states). One read of the
 // central municipalities per call; give several names at once.
 QList<std::optional<qint32>> BuscaCidadePorMunicipio(const QStringList& nomes);
+
+// The name of a city (DS_CID) for the new-city box; nothing when the code is
+// unknown. And the name of a client (RZ_CLI) or supplier (RZ_FORN) of company
+// 1 for the code boxes of the participant panel; nothing when not registered.
+std::optional<QString> NomeCidade(qint32 codigo);
+std::optional<QString> NomeParticipante(qint16 destOrig, qint32 codigo);
 
 // --- saves ------------------------------------------------------------------
 // Told the number of occurrences handled so far, after each one.
@@ -185,5 +196,12 @@ QList<ResultadoOcorrencia> GravaParticipanteNotas(const QList<NotaParticipante>&
 QString InstrucaoNotasParticipantes(const Dialeto& d, qsizetype filiais, bool codigoZero, bool porCodigo);
 QString InstrucaoParticipantesSemCidade(const Dialeto& d, qsizetype filiais);
 QString InstrucaoInscricaoEstadual(const Dialeto& d, qsizetype filiais);
+// The outside ERP's batch statements in its dialect: the invoices of one
+// header table with their participants (binds the dates, the branches, then
+// the numbers without leading zeros), and the suppliers then clients of some
+// documents (binds the documents twice).
+QString InstrucaoNotasErpLote(const Dialeto& erp, bool entrada, bool tabela100, bool clientes, qsizetype filiais,
+                              qsizetype numeros);
+QString InstrucaoParticipantesErpPorDocumento(const Dialeto& erp, qsizetype documentos);
 
 } // namespace tarimo

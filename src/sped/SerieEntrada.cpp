@@ -9,13 +9,6 @@ namespace tarimo {
 
 namespace {
 
-QString marcadores(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
-
 QString textoSerie(const Dialeto& d) {
     return d.concatena({QStringLiteral("S.ESPC"), QStringLiteral("' - '"), QStringLiteral("S.SERIE")});
 }
@@ -42,14 +35,15 @@ bool SeriesNaoEletronicasComChave(const FiltroSerie& f, QList<SerieNf>& series) 
     QVariantList p{f.de, f.ate};
     for (qint32 x : f.filiais)
         p << x;
-    return leSeries(QStringLiteral("SELECT DISTINCT S.CD_NF_SERIE AS CD_NF_SERIE, ") + textoSerie(d) +
-                        QStringLiteral(" AS ESPECIE FROM EST_NF_ENT N INNER JOIN EST_NF_SERIE S ON S.CD_EMP = N.CD_EMP "
-                                       "AND S.CD_NF_SERIE = N.CD_NF_SERIE LEFT JOIN V_EST_NF_ENT_NFE E ON E.CD_EMP = "
-                                       "N.CD_EMP AND E.CD_FILIAL = N.CD_FILIAL AND E.CD_NF = N.CD_NF WHERE N.CD_EMP = 1 "
-                                       "AND E.NR_AUTORIZADOR IS NOT NULL AND S.TP_SR_NFE = 0 AND N.DT_ENT BETWEEN ? "
-                                       "AND ? AND N.CD_FILIAL IN (") +
-                        marcadores(f.filiais.size()) + QStringLiteral(") ORDER BY ESPECIE"),
-                    p, series);
+    return leSeries(
+        QStringLiteral("SELECT DISTINCT S.CD_NF_SERIE AS CD_NF_SERIE, ") + textoSerie(d) +
+            QStringLiteral(" AS ESPECIE FROM EST_NF_ENT N INNER JOIN EST_NF_SERIE S ON S.CD_EMP = N.CD_EMP "
+                           "AND S.CD_NF_SERIE = N.CD_NF_SERIE LEFT JOIN V_EST_NF_ENT_NFE E ON E.CD_EMP = "
+                           "N.CD_EMP AND E.CD_FILIAL = N.CD_FILIAL AND E.CD_NF = N.CD_NF WHERE N.CD_EMP = 1 "
+                           "AND E.NR_AUTORIZADOR IS NOT NULL AND S.TP_SR_NFE = 0 AND N.DT_ENT BETWEEN ? "
+                           "AND ? AND N.CD_FILIAL IN (") +
+            MarcadoresSql(f.filiais.size()) + QStringLiteral(") ORDER BY ESPECIE"),
+        p, series);
 }
 
 bool SeriesEletronicas(QList<SerieNf>& series) {
@@ -60,7 +54,8 @@ bool SeriesEletronicas(QList<SerieNf>& series) {
 
 QString InstrucaoNotasSerie(const Dialeto&, qsizetype filiais) {
     return QStringLiteral(
-               "SELECT N.CD_NF AS CD_NF, CASE WHEN M.DEST_ORIG = 1 THEN F.RZ_FORN WHEN M.DEST_ORIG = 2 THEN L.RZ_FILIAL "
+               "SELECT N.CD_NF AS CD_NF, CASE WHEN M.DEST_ORIG = 1 THEN F.RZ_FORN WHEN M.DEST_ORIG = 2 THEN "
+               "L.RZ_FILIAL "
                "WHEN M.DEST_ORIG = 0 THEN C.RZ_CLI ELSE 'SEM CLASSIFICAO DESTINATARIO' END AS NM_ORIG, N.CD_FILIAL AS "
                "CD_FILIAL, N.NR_NF AS NR_NF, N.VLR_NF AS VLR_NF, N.DT_ENT AS DT_ENT, E.NR_AUTORIZADOR AS "
                "NR_AUTORIZADOR, N.CD_FORN AS CD_FORN, N.CD_NF_SERIE AS CD_NF_SERIE FROM EST_NF_ENT N INNER JOIN "
@@ -70,7 +65,7 @@ QString InstrucaoNotasSerie(const Dialeto&, qsizetype filiais) {
                "LEFT JOIN PRC_FILIAL L ON L.CD_EMP = N.CD_EMP AND L.CD_FILIAL = N.CD_FORN LEFT JOIN RC_CLI C ON "
                "C.CD_EMP = N.CD_EMP AND C.CD_CLI = N.CD_FORN WHERE E.NR_AUTORIZADOR IS NOT NULL AND S.TP_SR_NFE = 0 "
                "AND N.CD_EMP = 1 AND N.CD_NF_SERIE = ? AND N.DT_ENT BETWEEN ? AND ? AND N.CD_FILIAL IN (") +
-           marcadores(filiais) + QStringLiteral(") ORDER BY N.CD_FILIAL, N.NR_NF, N.CD_NF");
+           MarcadoresSql(filiais) + QStringLiteral(") ORDER BY N.CD_FILIAL, N.NR_NF, N.CD_NF");
 }
 
 QString InstrucaoAtualizaSerie() {
@@ -152,12 +147,15 @@ QList<ResultadoOcorrencia> GravaNovaSerie(const QList<NotaSerie>& linhas, qint32
                 return false;
             // the log may fail without undoing the change: reported apart
             semLog = !o.tolerado([&] {
-                return o.executa(QStringLiteral("INSERT INTO EST_NF_ALT_SERIE (CD_EMP, CD_FILIAL, CD_NF, "
-                                                "CD_SERIE_ANTES, CD_SERIE_NOVA, TIPO, CD_USU, DT_CAD) VALUES (1, ?, ?, ?, "
-                                                "?, 0, ?, ") +
-                                     hoje + QStringLiteral(")"),
-                                 {n.filial, n.cdNf, n.serie, novaSerie, usuario});
+                return o.executa(
+                    QStringLiteral("INSERT INTO EST_NF_ALT_SERIE (CD_EMP, CD_FILIAL, CD_NF, "
+                                   "CD_SERIE_ANTES, CD_SERIE_NOVA, TIPO, CD_USU, DT_CAD) VALUES (1, ?, ?, ?, "
+                                   "?, 0, ?, ") +
+                        hoje + QStringLiteral(")"),
+                    {n.filial, n.cdNf, n.serie, novaSerie, usuario});
             });
+            if (o.perdida())
+                return false;
             o.motivo.clear();
             return true;
         });

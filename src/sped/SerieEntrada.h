@@ -43,12 +43,12 @@ struct NotaSerie {
     qint32 filial = 0;
     QDate data;
     qint32 numero = 0;
-    Dinheiro valor;        // VLR_NF
-    QString destinatario;  // "NAME - code"
+    Dinheiro valor;       // VLR_NF
+    QString destinatario; // "NAME - code"
     qint32 codigoParticipante = 0;
-    QString chave;         // NR_AUTORIZADOR
+    QString chave; // NR_AUTORIZADOR
     qint32 cdNf = 0;
-    qint32 serie = 0;      // the invoice's own series as the search saw it
+    qint32 serie = 0; // the invoice's own series as the search saw it
 };
 struct BuscaSerie {
     bool ok = false;

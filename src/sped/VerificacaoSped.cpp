@@ -8,6 +8,8 @@
 #include "core/interface/Terminal.h"
 #include "sped/ChavesVerificacao.h"
 #include "sped/MapasResumo.h"
+#include "sped/Participantes.h"
+#include "sped/SerieEntrada.h"
 
 #include <optional>
 
@@ -41,6 +43,88 @@ bool VerificaMapas(const FiltroVerificacao& f, QList<LinhaVerificacao>& linhas) 
     return true;
 }
 
+// Central rules only: the outside ERP is not read by this kind.
+bool VerificaParticipantes(const FiltroVerificacao& f, QList<LinhaVerificacao>& linhas) {
+    FiltroParticipantes p{f.de, f.ate, f.filiais, false, false};
+    const BuscaNotas naoCadastrados = BuscaParticipantesNaoLocalizados(p);
+    if (!naoCadastrados.ok)
+        return false;
+    for (const NotaParticipante& n : naoCadastrados.linhas) {
+        LinhaVerificacao l;
+        l.ocorrencia = QStringLiteral("PARTICIPANTE_NAO_CADASTRADO");
+        l.filial = FilialVerificacao(n.filial);
+        l.tipo = n.tipoTexto();
+        l.numero = QString::number(n.numero);
+        l.valor = ValorVerificacao(n.valor);
+        l.participante = n.chave();
+        linhas << l;
+    }
+    const BuscaSemCidade semCidade = BuscaParticipantesCidadeInvalida(p);
+    if (!semCidade.ok)
+        return false;
+    for (const ParticipanteSemCidade& s : semCidade.linhas) {
+        LinhaVerificacao l;
+        l.ocorrencia = QStringLiteral("PARTICIPANTE_SEM_CIDADE");
+        l.tipo = s.tipo;
+        l.participante = s.tipo + QLatin1Char('_') + QString::number(s.codigo);
+        l.documento = s.documento;
+        l.detalhe = s.nome;
+        linhas << l;
+    }
+    const BuscaInscricao inscricao = BuscaInscricaoEstadual(p);
+    if (!inscricao.ok)
+        return false;
+    for (const ClienteInscricao& c : inscricao.linhas) {
+        LinhaVerificacao l;
+        l.ocorrencia = QStringLiteral("INSCRICAO_ESTADUAL");
+        l.tipo = QStringLiteral("CLI");
+        l.participante = ChaveParticipante(DestOrigCliente, c.codigo);
+        l.documento = c.documento;
+        l.detalhe = c.inscricaoNula || c.inscricao.trimmed().isEmpty()
+                        ? QStringLiteral("inscrição estadual em branco")
+                        : QStringLiteral("inscrição estadual ") + c.inscricao.trimmed();
+        linhas << l;
+    }
+    const BuscaNotas documentos = BuscaDocumentosInvalidos(p);
+    if (!documentos.ok)
+        return false;
+    for (const NotaParticipante& n : documentos.linhas) {
+        LinhaVerificacao l;
+        l.ocorrencia = QStringLiteral("DOCUMENTO_INVALIDO");
+        l.tipo = SiglaParticipante(n.destOrig);
+        l.participante = n.chave();
+        l.documento = n.documento;
+        l.detalhe = n.nome;
+        linhas << l;
+    }
+    return true;
+}
+
+bool VerificaSeries(const FiltroVerificacao& f, QList<LinhaVerificacao>& linhas) {
+    const FiltroSerie filtro{f.de, f.ate, f.filiais};
+    QList<SerieNf> series;
+    if (!SeriesNaoEletronicasComChave(filtro, series))
+        return false;
+    for (const SerieNf& s : std::as_const(series)) {
+        const BuscaSerie b = BuscaNotasSerie(filtro, s.codigo);
+        if (!b.ok)
+            return false;
+        for (const NotaSerie& n : b.linhas) {
+            LinhaVerificacao l;
+            l.ocorrencia = QStringLiteral("SERIE_NAO_ELETRONICA");
+            l.filial = FilialVerificacao(n.filial);
+            l.data = n.data.toString(QStringLiteral("dd/MM/yyyy"));
+            l.tipo = QStringLiteral("ENT");
+            l.numero = QString::number(n.numero);
+            l.valor = ValorVerificacao(n.valor);
+            l.participante = n.destinatario;
+            l.detalhe = QStringLiteral("série %1 (código %2), chave %3").arg(s.texto).arg(s.codigo).arg(n.chave);
+            linhas << l;
+        }
+    }
+    return true;
+}
+
 // Closes what the run opened, whatever way it ends.
 struct FechaConexoes {
     ~FechaConexoes() {
@@ -67,8 +151,10 @@ const QList<TipoVerificacao>& TiposVerificacao() {
     // One entry per kind that can run, in report order.
     static const QList<TipoVerificacao> tipos{
         {QStringLiteral("mapas"), TipoOcorrencia::Mapas, false, VerificaMapas},
+        {QStringLiteral("participantes"), TipoOcorrencia::Participantes, false, VerificaParticipantes},
         {QStringLiteral("chaves"), TipoOcorrencia::Chaves, false, VerificaChaves},
         {QStringLiteral("canceladas"), TipoOcorrencia::Canceladas, true, VerificaCanceladas},
+        {QStringLiteral("series"), TipoOcorrencia::Series, false, VerificaSeries},
     };
     return tipos;
 }
@@ -155,8 +241,8 @@ ResultadoVerificacao VerificacaoSped::executa(const PedidoVerificacao& p) {
         r.erro = MsgEscolhaFilial;
         return r;
     }
-    const bool precisaErp = std::any_of(escolhidos.begin(), escolhidos.end(),
-                                        [](const TipoVerificacao* t) { return t->precisaErp; });
+    const bool precisaErp =
+        std::any_of(escolhidos.begin(), escolhidos.end(), [](const TipoVerificacao* t) { return t->precisaErp; });
     if (precisaErp && !AbreConexaoErp())
         return r;
 

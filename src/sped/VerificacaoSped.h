@@ -56,16 +56,16 @@ const QStringList& TiposConhecidosVerificacao();
 const QList<TipoVerificacao>& TiposVerificacao();
 
 struct PedidoVerificacao {
-    QString grupo, de, ate;  // as typed
-    QStringList filiais;     // as typed; empty: every active branch of the group
-    QStringList tipos;       // registered names; empty: every registered kind
+    QString grupo, de, ate; // as typed
+    QStringList filiais;    // as typed; empty: every active branch of the group
+    QStringList tipos;      // registered names; empty: every registered kind
 };
 
 struct ResultadoVerificacao {
     bool ok = false;
     QString erro; // the refusal or failure; empty when already reported
     QList<LinhaVerificacao> linhas;
-    QStringList tipos;          // the kinds run, in report order
+    QStringList tipos;           // the kinds run, in report order
     QMap<QString, int> contagem; // occurrences per kind
 };
 

@@ -64,7 +64,7 @@ TEST_F(VerificaCli, MapasDoGrupoEmCsv) {
     EXPECT_EQ(e.saida, QStringLiteral("Ocorrencia;Filial;Data;Caixa;Tipo;Numero;Valor;Participante;Documento;Detalhe\n"
                                       "MAPA_NAO_GRAVADO;007;02/03/2024;001;mapas;;1234,56;;;descontos 0,50\n"
                                       "MAPA_NAO_GRAVADO;008;02/03/2024;002;mapas;;0,50;;;descontos 0,00\n"
-                                      "#mapas=2\n"));
+                                      "#mapas=2\n#participantes=0\n#series=0\n"));
 }
 
 TEST_F(VerificaCli, FilialEscolhidaTextoENadaEncontrado) {
@@ -72,7 +72,7 @@ TEST_F(VerificaCli, FilialEscolhidaTextoENadaEncontrado) {
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
     EXPECT_TRUE(e.saida.contains(QStringLiteral("008")));
     EXPECT_FALSE(e.saida.contains(QStringLiteral("007  ")));
-    EXPECT_TRUE(e.saida.endsWith(QStringLiteral("#mapas=1\n")));
+    EXPECT_TRUE(e.saida.endsWith(QStringLiteral("#mapas=1\n#participantes=0\n#series=0\n")));
 
     e = roda({"--grupo", "1", "--de", "01/03/2024", "--ate", "01/03/2024", "--formato", "csv", "--tipo", "mapas"});
     EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
