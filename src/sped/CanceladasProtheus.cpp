@@ -18,21 +18,9 @@ using namespace sped;
 
 namespace {
 
-QDate data(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-QString texto(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-qint32 inteiro(const QVariant& v) {
-    return texto(v).section(QLatin1Char('.'), 0, 0).toInt();
-}
+auto* const data = &DataLida;
+auto* const texto = &TextoLido;
+auto* const inteiro = &InteiroLido;
 
 QString quatro(int n) {
     return QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
@@ -46,13 +34,13 @@ QString instrucaoCentral(bool entrada, qsizetype filiais, qsizetype numeros) {
     return QStringLiteral("SELECT n.CD_FILIAL, n.CD_NF, n.") + numero + QStringLiteral(" AS NUMERO, n.") +
            (entrada ? QStringLiteral("DT_ENT") : QStringLiteral("DT_EMI_NF")) +
            QStringLiteral(" AS DATA, n.VLR_TOT_PROD, n.STS_NF, n.") + codigo + QStringLiteral(" AS CD_PART, ") +
-           (entrada ? NomeParticipante(QStringLiteral("SEM CADASTRO"), QStringLiteral("SEM CLASSIFICAO DESTINATARIO"))
-                    : NomeParticipante(QStringLiteral("SEM CADASTRO"),
-                                       QStringLiteral("SEM CLASSIFICACAO DESTINATARIO"))) +
+           (entrada
+                ? NomeParticipante(QStringLiteral("SEM CADASTRO"), QStringLiteral("SEM CLASSIFICAO DESTINATARIO"))
+                : NomeParticipante(QStringLiteral("SEM CADASTRO"), QStringLiteral("SEM CLASSIFICACAO DESTINATARIO"))) +
            QStringLiteral(" AS NOME FROM ") + (entrada ? QStringLiteral("EST_NF_ENT") : QStringLiteral("EST_NF_SAI")) +
            QStringLiteral(" n") + JuntaParticipantes(codigo) +
-           QStringLiteral(" WHERE n.CD_EMP = 1 AND n.CD_FILIAL IN (") + Marcadores(filiais) +
-           QStringLiteral(") AND n.") + numero + QStringLiteral(" IN (") + Marcadores(numeros) + QStringLiteral(")");
+           QStringLiteral(" WHERE n.CD_EMP = 1 AND n.CD_FILIAL IN (") + MarcadoresSql(filiais) +
+           QStringLiteral(") AND n.") + numero + QStringLiteral(" IN (") + MarcadoresSql(numeros) + QStringLiteral(")");
 }
 
 struct Central {
@@ -114,7 +102,10 @@ bool notasCentrais(const QList<NotaCanceladaErp>& notas, QHash<QString, QList<Ce
         QList<qint32> lf(filiais.begin(), filiais.end()), ln(numeros.begin(), numeros.end());
         std::sort(lf.begin(), lf.end());
         std::sort(ln.begin(), ln.end());
-        for (const QList<qint32>& lote : EmLotes(ln, TamanhoLote)) {
+        // SQL Server takes at most 2100 parameters a statement; PostgreSQL far more
+        const bool sqlServer =
+            dialetoCentral().tipo() == QLatin1String("SQL SERVER") || dialetoCentral().tipo() == QLatin1String("MSDE");
+        for (const QList<qint32>& lote : EmLotes(ln, sqlServer ? TamanhoLote : 8 * TamanhoLote)) {
             QVariantList par;
             for (qint32 f : lf)
                 par << f;
@@ -192,8 +183,8 @@ bool BuscaNotasCanceladasProtheus(const FiltrosCanceladas& filtros, BuscaCancela
             }
         }
         const bool todasCanceladas =
-            !candidatas.isEmpty() && std::all_of(candidatas.begin(), candidatas.end(),
-                                                 [](const Central& c) { return c.status != 0; });
+            !candidatas.isEmpty() &&
+            std::all_of(candidatas.begin(), candidatas.end(), [](const Central& c) { return c.status != 0; });
         if (todasCanceladas) {
             ++resultado.jaCanceladas;
             continue;
@@ -234,7 +225,7 @@ bool BuscaCancelamentosFeitos(const FiltrosCanceladas& filtros, QList<Cancelamen
     resultado.clear();
     if (filtros.filiais.isEmpty())
         return true;
-    const QString in = Marcadores(filtros.filiais.size());
+    const QString in = MarcadoresSql(filtros.filiais.size());
     const QString sql =
         QStringLiteral("SELECT v.CD_FILIAL, v.CD_NF, v.NR_NF AS NUMERO, v.DT_ENT AS DATA, v.VLR_NF, "
                        "v.NM_ORIG AS NOME, 0 AS TIPO FROM V_EST_NF_ENT v WHERE v.CD_EMP = 1 AND v.STS_NF = 1 AND "
@@ -261,8 +252,8 @@ bool BuscaCancelamentosFeitos(const FiltrosCanceladas& filtros, QList<Cancelamen
         return false;
     while (r.next()) {
         CancelamentoFeito c;
-        c.nota = NotaCentral{qint16(inteiro(r.value(0))), inteiro(r.value(1)), inteiro(r.value(6)) == 0,
-                             texto(r.value(2))};
+        c.nota =
+            NotaCentral{qint16(inteiro(r.value(0))), inteiro(r.value(1)), inteiro(r.value(6)) == 0, texto(r.value(2))};
         c.data = data(r.value(3));
         c.valor = Dinheiro::deVariant(r.value(4)).value_or(Dinheiro());
         c.destinatario = r.value(5).toString();

@@ -1,9 +1,9 @@
 #include "sped/ChavesEletronicas.h"
 
 #include <QHash>
-#include <algorithm>
 #include <QSet>
 #include <QTime>
+#include <algorithm>
 
 #include "core/configuracao/ConexaoErp.h"
 #include "core/configuracao/Conexoes.h"
@@ -22,21 +22,9 @@ using namespace sped;
 
 namespace {
 
-QDate data(const QVariant& v) {
-    if (v.typeId() == QMetaType::QDate)
-        return v.toDate();
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime().date();
-    return QDate::fromString(v.toString().left(10), Qt::ISODate);
-}
-
-QString texto(const QVariant& v) {
-    return v.isNull() ? QString() : v.toString().trimmed();
-}
-
-qint32 inteiro(const QVariant& v) {
-    return texto(v).section(QLatin1Char('.'), 0, 0).toInt();
-}
+auto* const data = &DataLida;
+auto* const texto = &TextoLido;
+auto* const inteiro = &InteiroLido;
 
 // One half of the search: incoming (0) or outgoing (1) invoices of company 1,
 // active, in the branches and period; without a key, or (comChave) with one.
@@ -46,27 +34,25 @@ QString metadeNotas(bool entrada, qsizetype filiais, bool comChave) {
     const QString numero = entrada ? QStringLiteral("NR_NF") : QStringLiteral("NF_NF");
     const QString dataEs = entrada ? QStringLiteral("DT_ENT") : QStringLiteral("DT_EMI_NF");
     const QString codigo = entrada ? QStringLiteral("CD_FORN") : QStringLiteral("CD_CLI");
-    const QString nome = entrada ? NomeParticipante(QStringLiteral("SEM  CADASTRO"),
-                                                    QStringLiteral("SEM CLASSIFICAO DESTINATARIO"))
-                                 : NomeParticipante(QStringLiteral("SEM CADASTRO"),
-                                                    QStringLiteral("SEM CLASSIFICACAO DESTINATARIO"));
+    const QString nome =
+        entrada ? NomeParticipante(QStringLiteral("SEM  CADASTRO"), QStringLiteral("SEM CLASSIFICAO DESTINATARIO"))
+                : NomeParticipante(QStringLiteral("SEM CADASTRO"), QStringLiteral("SEM CLASSIFICACAO DESTINATARIO"));
     const QString comKey = QStringLiteral("e.NR_AUTORIZADOR IS NOT NULL AND LTRIM(RTRIM(e.NR_AUTORIZADOR)) <> ''");
-    QString sql = QStringLiteral("SELECT ") + (entrada ? QStringLiteral("0") : QStringLiteral("1")) +
-                  QStringLiteral(" AS TIPO, n.CD_FILIAL, n.CD_NF AS CD_DOC, n.") + numero +
-                  QStringLiteral(" AS NR_DOC, n.") + dataEs +
-                  QStringLiteral(" AS DATA_E_S, n.DT_EMI_NF, n.VLR_NF, n.") + codigo +
-                  QStringLiteral(" AS CD_PART, m.DEST_ORIG, s.SERIE, ") + nome + QStringLiteral(" AS NM_RAZAO, ") +
-                  DocumentoParticipante() + QStringLiteral(" AS DOC_PART, b.CGC AS CGC_FILIAL, ") +
-                  (comChave ? QStringLiteral("LTRIM(RTRIM(e.NR_AUTORIZADOR))")
-                            : QStringLiteral("CAST(NULL AS VARCHAR(60))")) +
-                  QStringLiteral(" AS CHAVE FROM ") + tabela + QStringLiteral(" n") + JuntaParticipantes(codigo) +
-                  QStringLiteral(" LEFT JOIN EST_NF_SERIE s ON s.CD_EMP = n.CD_EMP AND s.CD_NF_SERIE = n.CD_NF_SERIE"
-                                 " LEFT JOIN PRC_FILIAL b ON b.CD_EMP = n.CD_EMP AND b.CD_FILIAL = n.CD_FILIAL");
+    QString sql =
+        QStringLiteral("SELECT ") + (entrada ? QStringLiteral("0") : QStringLiteral("1")) +
+        QStringLiteral(" AS TIPO, n.CD_FILIAL, n.CD_NF AS CD_DOC, n.") + numero + QStringLiteral(" AS NR_DOC, n.") +
+        dataEs + QStringLiteral(" AS DATA_E_S, n.DT_EMI_NF, n.VLR_NF, n.") + codigo +
+        QStringLiteral(" AS CD_PART, m.DEST_ORIG, s.SERIE, ") + nome + QStringLiteral(" AS NM_RAZAO, ") +
+        DocumentoParticipante() + QStringLiteral(" AS DOC_PART, b.CGC AS CGC_FILIAL, ") +
+        (comChave ? QStringLiteral("LTRIM(RTRIM(e.NR_AUTORIZADOR))") : QStringLiteral("CAST(NULL AS VARCHAR(60))")) +
+        QStringLiteral(" AS CHAVE FROM ") + tabela + QStringLiteral(" n") + JuntaParticipantes(codigo) +
+        QStringLiteral(" LEFT JOIN EST_NF_SERIE s ON s.CD_EMP = n.CD_EMP AND s.CD_NF_SERIE = n.CD_NF_SERIE"
+                       " LEFT JOIN PRC_FILIAL b ON b.CD_EMP = n.CD_EMP AND b.CD_FILIAL = n.CD_FILIAL");
     if (comChave)
         sql += QStringLiteral(" INNER JOIN ") + eletronica +
                QStringLiteral(" e ON e.CD_EMP = n.CD_EMP AND e.CD_FILIAL = n.CD_FILIAL AND e.CD_NF = n.CD_NF");
     sql += QStringLiteral(" WHERE n.CD_EMP = 1 AND n.STS_NF = 0 AND n.") + dataEs +
-           QStringLiteral(" BETWEEN ? AND ? AND n.CD_FILIAL IN (") + Marcadores(filiais) + QStringLiteral(") AND ");
+           QStringLiteral(" BETWEEN ? AND ? AND n.CD_FILIAL IN (") + MarcadoresSql(filiais) + QStringLiteral(") AND ");
     if (comChave)
         sql += comKey;
     else
@@ -109,8 +95,8 @@ bool leNotas(const FiltrosChaves& f, bool comChave, QList<NotaSemChave>& notas) 
         n.serie = texto(r.value(9));
         n.destinatario = r.value(10).toString();
         static const char* const prefixos[] = {"CLI", "FOR", "FIL"};
-        const QString prefixo = n.destOrig >= 0 && n.destOrig <= 2 ? QString::fromLatin1(prefixos[n.destOrig])
-                                                                     : QStringLiteral("SEM");
+        const QString prefixo =
+            n.destOrig >= 0 && n.destOrig <= 2 ? QString::fromLatin1(prefixos[n.destOrig]) : QStringLiteral("SEM");
         n.codigoPessoa = r.value(7).isNull() ? QStringLiteral("000000")
                                              : prefixo + QLatin1Char('_') + QString::number(n.codigoParticipante);
         n.emitente = n.nota.entrada ? texto(r.value(11)) : texto(r.value(12));
@@ -180,7 +166,9 @@ bool buscaNoErp(const FiltrosChaves& f, QList<NotaSemChave>& notas, const std::f
             QList<qint32> listaFiliais(filiais.begin(), filiais.end());
             std::sort(listaFiliais.begin(), listaFiliais.end());
             QHash<QString, QList<Achado>> achados;
-            for (const QStringList& lote : EmLotes(numeros, TamanhoLote)) {
+            const QList<QStringList> lotes =
+                numeros.size() > LimiteLotes ? QList<QStringList>{QStringList()} : EmLotes(numeros, TamanhoLote);
+            for (const QStringList& lote : lotes) {
                 const InstrucaoErp i = entrada ? ChavesEntradaErp(erp, t100, listaFiliais, lote, f.de, f.ate)
                                                : ChavesSaidaErp(erp, t100, listaFiliais, lote, f.de, f.ate);
                 ResultadoSql r;
@@ -216,11 +204,10 @@ bool buscaNoErp(const FiltrosChaves& f, QList<NotaSemChave>& notas, const std::f
 // with the same number (and value, issue date when asked); when the incoming
 // invoice comes from a branch, only that branch's outgoing invoices.
 bool buscaNaNotaSaida(const FiltrosChaves& f, QList<NotaSemChave>& notas) {
-    QString sql = QStringLiteral(
-        "SELECT n.CD_FILIAL, n.CD_NF, e.NR_AUTORIZADOR FROM EST_NF_ENT n"
-        " LEFT JOIN GLB_MOV_OP m ON m.CD_MOV_OP = n.CD_NT_MOV"
-        " INNER JOIN EST_NF_SAI s ON s.CD_EMP = n.CD_EMP AND s.NF_NF = n.NR_NF"
-        " AND (m.DEST_ORIG IS NULL OR m.DEST_ORIG <> 2 OR s.CD_FILIAL = n.CD_FORN)");
+    QString sql = QStringLiteral("SELECT n.CD_FILIAL, n.CD_NF, e.NR_AUTORIZADOR FROM EST_NF_ENT n"
+                                 " LEFT JOIN GLB_MOV_OP m ON m.CD_MOV_OP = n.CD_NT_MOV"
+                                 " INNER JOIN EST_NF_SAI s ON s.CD_EMP = n.CD_EMP AND s.NF_NF = n.NR_NF"
+                                 " AND (m.DEST_ORIG IS NULL OR m.DEST_ORIG <> 2 OR s.CD_FILIAL = n.CD_FORN)");
     if (f.criterioValor)
         sql += QStringLiteral(" AND s.VLR_NF = n.VLR_NF");
     if (f.criterioData)
@@ -228,7 +215,7 @@ bool buscaNaNotaSaida(const FiltrosChaves& f, QList<NotaSemChave>& notas) {
     sql += QStringLiteral(" INNER JOIN EST_NF_SAI_NFE e ON e.CD_EMP = s.CD_EMP AND e.CD_FILIAL = s.CD_FILIAL"
                           " AND e.CD_NF = s.CD_NF WHERE n.CD_EMP = 1 AND n.STS_NF = 0 AND n.DT_ENT BETWEEN ? AND ?"
                           " AND n.CD_FILIAL IN (") +
-           Marcadores(f.filiais.size()) + QStringLiteral(")");
+           MarcadoresSql(f.filiais.size()) + QStringLiteral(")");
     QVariantList par{f.de, f.ate};
     for (qint32 filial : f.filiais)
         par << filial;
@@ -267,15 +254,24 @@ bool BuscaNotasSemChave(const FiltrosChaves& filtros, BuscaChaves& resultado,
     }
     for (const NotaSemChave& n : std::as_const(resultado.notas)) {
         switch (n.situacao) {
-        case SituacaoChave::Encontrada: ++resultado.chavesEncontradas; break;
+        case SituacaoChave::Encontrada:
+            ++resultado.chavesEncontradas;
+            break;
         case SituacaoChave::Invalida:
             ++resultado.chavesEncontradas;
             ++resultado.invalidas;
             break;
-        case SituacaoChave::SemChave: ++resultado.semChave; break;
-        case SituacaoChave::NaoEncontrada: ++resultado.naoEncontradas; break;
-        case SituacaoChave::Ambigua: ++resultado.ambiguas; break;
-        case SituacaoChave::NaoPesquisada: break;
+        case SituacaoChave::SemChave:
+            ++resultado.semChave;
+            break;
+        case SituacaoChave::NaoEncontrada:
+            ++resultado.naoEncontradas;
+            break;
+        case SituacaoChave::Ambigua:
+            ++resultado.ambiguas;
+            break;
+        case SituacaoChave::NaoPesquisada:
+            break;
         }
     }
     return true;
@@ -374,10 +370,9 @@ QList<ResultadoOcorrencia> GravaChavesEletronicas(const QList<NotaSemChave>& sel
                         return false;
                     }
                     // read after the lock: a record written meanwhile by another saver
-                    const auto existe =
-                        p.valor(QStringLiteral("SELECT COUNT(*) FROM ") + eletronica +
-                                    QStringLiteral(" WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_NF = ?"),
-                                nota);
+                    const auto existe = p.valor(QStringLiteral("SELECT COUNT(*) FROM ") + eletronica +
+                                                    QStringLiteral(" WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_NF = ?"),
+                                                nota);
                     if (!existe)
                         return false;
                     if (inteiro(*existe) > 0) {

@@ -48,18 +48,18 @@ inline const QString TextoSaida = QStringLiteral("SAÍDA");
 // One row of FLEX_CHAVE.
 struct NotaSemChave {
     NotaCentral nota;
-    QDate data;            // entry date (incoming) or issue date (outgoing)
-    QDate emissao;         // issue date, for the key's year and month
-    Dinheiro valor;        // VLR_NF
-    QString destinatario;  // participant name ("SEM  CADASTRO" when missing)
-    QString codigoPessoa;  // CD_PES: "FOR_12", "CLI_5", "FIL_2", "SEM_..."
+    QDate data;           // entry date (incoming) or issue date (outgoing)
+    QDate emissao;        // issue date, for the key's year and month
+    Dinheiro valor;       // VLR_NF
+    QString destinatario; // participant name ("SEM  CADASTRO" when missing)
+    QString codigoPessoa; // CD_PES: "FOR_12", "CLI_5", "FIL_2", "SEM_..."
     qint32 codigoParticipante = 0;
-    int destOrig = -1;     // participant kind: 0 client, 1 supplier, 2 branch
-    QString serie;         // the invoice's series text
-    QString emitente;      // CNPJ/CPF the key must carry when known (branch or participant)
-    QString chave;         // key found (trimmed), empty when none
+    int destOrig = -1; // participant kind: 0 client, 1 supplier, 2 branch
+    QString serie;     // the invoice's series text
+    QString emitente;  // CNPJ/CPF the key must carry when known (branch or participant)
+    QString chave;     // key found (trimmed), empty when none
     SituacaoChave situacao = SituacaoChave::NaoPesquisada;
-    QString motivo;        // why the key cannot be written (check failure, ambiguity)
+    QString motivo; // why the key cannot be written (check failure, ambiguity)
 
     QString tipo() const { return nota.entrada ? TextoEntrada : TextoSaida; }
     // A row the grid lets the user select and the save writes: a key that
@@ -72,8 +72,8 @@ struct BuscaChaves {
     int chavesEncontradas = 0; // keys found (valid or not)
     int semChave = 0;          // invoices found without key
     int naoEncontradas = 0;
-    int ambiguas = 0;          // counted apart: several matches
-    int invalidas = 0;         // keys found that fail the check
+    int ambiguas = 0;  // counted apart: several matches
+    int invalidas = 0; // keys found that fail the check
 };
 
 // Labels after the look-up ("N Chaves Localizadas.", "N Notas localizadas,

@@ -6,6 +6,7 @@
 #include "core/dados/Dialeto.h"
 #include "core/erros/Falha.h"
 #include "sped/InstrucoesErp.h"
+#include "sped/OcorrenciaCentral.h"
 
 namespace tarimo::sped {
 
@@ -26,18 +27,20 @@ QString dataErp(const QDate& d) {
 // The part both batch look-ups share: active invoices of the mapped branches
 // in the period whose number is in the list.
 InstrucaoErp chavesErp(const Dialeto& erp, const QString& tabela, const QString& p, const QString& colunaData,
-                       const QString& extra, const QList<qint32>& filiais, const QStringList& numeros,
-                       const QDate& de, const QDate& ate) {
+                       const QString& extra, const QList<qint32>& filiais, const QStringList& numeros, const QDate& de,
+                       const QDate& ate) {
     const QString filial = SemZerosErp(erp, QStringLiteral("Z.ZZ1_FILTRM"));
     const QString numero = SemZerosErp(erp, QStringLiteral("F.") + p + QStringLiteral("_DOC"));
     const QString sql = QStringLiteral("SELECT ") + filial + QStringLiteral(" AS FILIAL, ") + numero +
                         QStringLiteral(" AS NUMERO, F.") + p + QStringLiteral("_VALMERC AS VALOR, ") + extra +
                         QStringLiteral("F.") + p + QStringLiteral("_CHVNFE AS CHAVE FROM ") + tabela +
                         QStringLiteral(" F INNER JOIN ") + ParesFiliaisErp() + QStringLiteral(" ON Z.ZZ1_FILPRO = F.") +
-                        p + QStringLiteral("_FILIAL WHERE ") + AtivoErp(QStringLiteral("F")) + QStringLiteral(" AND F.") +
-                        colunaData + QStringLiteral(" BETWEEN ? AND ? AND ") + filial + QStringLiteral(" IN (") +
-                        Marcadores(filiais.size()) + QStringLiteral(") AND ") + numero + QStringLiteral(" IN (") +
-                        Marcadores(numeros.size()) + QStringLiteral(")");
+                        p + QStringLiteral("_FILIAL WHERE ") + AtivoErp(QStringLiteral("F")) +
+                        QStringLiteral(" AND F.") + colunaData + QStringLiteral(" BETWEEN ? AND ? AND ") + filial +
+                        QStringLiteral(" IN (") + MarcadoresSql(filiais.size()) + QStringLiteral(")") +
+                        (numeros.isEmpty() ? QString()
+                                           : QStringLiteral(" AND ") + numero + QStringLiteral(" IN (") +
+                                                 MarcadoresSql(numeros.size()) + QStringLiteral(")"));
     QVariantList par{dataErp(de), dataErp(ate)};
     for (qint32 f : filiais)
         par << QString::number(f);
@@ -47,13 +50,6 @@ InstrucaoErp chavesErp(const Dialeto& erp, const QString& tabela, const QString&
 }
 
 } // namespace
-
-QString Marcadores(qsizetype n) {
-    QStringList m;
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
 
 QString JuntaParticipantes(const QString& codigo) {
     return QStringLiteral(" LEFT JOIN GLB_MOV_OP m ON m.CD_MOV_OP = n.CD_NT_MOV"
@@ -101,8 +97,9 @@ InstrucaoErp ChavesEntradaErp(const Dialeto& erp, bool tabelas100, const QList<q
 InstrucaoErp ChavesSaidaErp(const Dialeto& erp, bool tabelas100, const QList<qint32>& filiais,
                             const QStringList& numeros, const QDate& de, const QDate& ate) {
     return chavesErp(erp, tabelas100 ? QStringLiteral("SF2100") : QStringLiteral("SF2010"), QStringLiteral("F2"),
-                     QStringLiteral("F2_EMISSAO"), SemZerosErp(erp, QStringLiteral("F.F2_SERIE")) +
-                     QStringLiteral(" AS SERIE, "), filiais, numeros, de, ate);
+                     QStringLiteral("F2_EMISSAO"),
+                     SemZerosErp(erp, QStringLiteral("F.F2_SERIE")) + QStringLiteral(" AS SERIE, "), filiais, numeros,
+                     de, ate);
 }
 
 InstrucaoErp CodigosCentraisErp(const Dialeto& erp, const QStringList& clientes, const QStringList& fornecedores) {
@@ -114,7 +111,7 @@ InstrucaoErp CodigosCentraisErp(const Dialeto& erp, const QStringList& clientes,
                       QStringLiteral(" AS COD, ") + aparado(QStringLiteral("C.A1_XCODANT")) +
                       QStringLiteral(" AS CENTRAL FROM SA1010 C WHERE ") + AtivoErp(QStringLiteral("C")) +
                       QStringLiteral(" AND ") + aparado(QStringLiteral("C.A1_COD")) + QStringLiteral(" IN (") +
-                      Marcadores(clientes.size()) + QStringLiteral(")");
+                      MarcadoresSql(clientes.size()) + QStringLiteral(")");
         for (const QString& c : clientes)
             par << c;
     }
@@ -123,11 +120,27 @@ InstrucaoErp CodigosCentraisErp(const Dialeto& erp, const QStringList& clientes,
                       QStringLiteral(" AS COD, ") + aparado(QStringLiteral("S.A2_XCODTRM")) +
                       QStringLiteral(" AS CENTRAL FROM SA2010 S WHERE ") + AtivoErp(QStringLiteral("S")) +
                       QStringLiteral(" AND ") + aparado(QStringLiteral("S.A2_COD")) + QStringLiteral(" IN (") +
-                      Marcadores(fornecedores.size()) + QStringLiteral(")");
+                      MarcadoresSql(fornecedores.size()) + QStringLiteral(")");
         for (const QString& f : fornecedores)
             par << f;
     }
     return {partes.join(QStringLiteral(" UNION ALL ")), par};
+}
+
+QDate DataLida(const QVariant& v) {
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return QDate::fromString(v.toString().left(10), Qt::ISODate);
+}
+
+QString TextoLido(const QVariant& v) {
+    return v.isNull() ? QString() : v.toString().trimmed();
+}
+
+qint32 InteiroLido(const QVariant& v) {
+    return TextoLido(v).section(QLatin1Char('.'), 0, 0).toInt();
 }
 
 bool Executa(QSqlDatabase conexao, const QString& sql, const QVariantList& parametros, QString* erro,

@@ -20,9 +20,6 @@ struct InstrucaoErp;
 
 namespace sped {
 
-// "?,?,?"
-QString Marcadores(qsizetype n);
-
 // Joins of an invoice alias `n` with its movement nature (alias m) and the
 // three participant tables (c client, f supplier, l branch) by `codigo`.
 QString JuntaParticipantes(const QString& codigo);
@@ -38,7 +35,8 @@ QString AtivoErp(const QString& alias);
 QString ParesFiliaisErp();
 
 // The ERP's invoices of a branch set and period whose numbers (leading zeros
-// removed) are in `numeros`: FILIAL (central code, no zeros), NUMERO (no
+// removed) are in `numeros` (every invoice of the branches and period when
+// `numeros` is empty): FILIAL (central code, no zeros), NUMERO (no
 // zeros), VALOR, SERIE (outgoing only, no zeros), CHAVE. `tabelas100` picks
 // SF1100/SF2100 (branch 999).
 InstrucaoErp ChavesEntradaErp(const Dialeto& erp, bool tabelas100, const QList<qint32>& filiais,
@@ -49,13 +47,18 @@ InstrucaoErp ChavesSaidaErp(const Dialeto& erp, bool tabelas100, const QList<qin
 // CENTRAL (A1_XCODANT / A2_XCODTRM) of active rows, for the given codes.
 InstrucaoErp CodigosCentraisErp(const Dialeto& erp, const QStringList& clientes, const QStringList& fornecedores);
 
+// Values read from a result: a date (QDate, QDateTime or "yyyy-mm-dd..."),
+// trimmed text (empty for NULL), a whole number (decimals dropped).
+QDate DataLida(const QVariant& v);
+QString TextoLido(const QVariant& v);
+qint32 InteiroLido(const QVariant& v);
+
 // Runs one statement on a connection; false with the driver's text in *erro.
 bool Executa(QSqlDatabase conexao, const QString& sql, const QVariantList& parametros, QString* erro,
              ResultadoSql* resultado = nullptr, int* afetadas = nullptr);
 
 // Splits a list into slices of at most `tamanho` items.
-template <typename T>
-QList<QList<T>> EmLotes(const QList<T>& itens, qsizetype tamanho) {
+template <typename T> QList<QList<T>> EmLotes(const QList<T>& itens, qsizetype tamanho) {
     QList<QList<T>> lotes;
     for (qsizetype i = 0; i < itens.size(); i += tamanho)
         lotes << itens.mid(i, tamanho);
@@ -65,6 +68,10 @@ QList<QList<T>> EmLotes(const QList<T>& itens, qsizetype tamanho) {
 // Numbers per batch statement: with the dates and branches it stays far below
 // SQL Server's 2100 parameters.
 inline constexpr qsizetype TamanhoLote = 900;
+// Above this many invoices to look up, the ERP's invoices of the chosen
+// branches and period are read once, whole, and matched here: one scan
+// instead of one per batch.
+inline constexpr qsizetype LimiteLotes = 2 * TamanhoLote;
 
 } // namespace sped
 } // namespace tarimo

@@ -61,7 +61,9 @@ QString dataErp(const QDate& d) {
 
 class ErpParticipantes {
 public:
-    ErpParticipantes() : sqlServer_(dialetoDe(conexaoErp()).tipo() == QLatin1String("SQL SERVER")) {}
+    explicit ErpParticipantes(const Dialeto& d)
+        : sqlServer_(d.tipo() == QLatin1String("SQL SERVER") || d.tipo() == QLatin1String("MSDE")) {}
+    ErpParticipantes() : ErpParticipantes(dialetoDe(conexaoErp())) {}
 
     QString semZeros(const QString& coluna) const {
         const QString a = QStringLiteral("LTRIM(RTRIM(") + coluna + QStringLiteral("))");
@@ -438,6 +440,15 @@ QString NomeMunicipioComparavel(const QString& nome) {
 
 bool NotaParticipante::selecionavel(bool alteraOuCodigoZero) const {
     return alteraOuCodigoZero || (achadoErp && !numeroErp.isEmpty() && !documentoErpInvalido);
+}
+
+QString InstrucaoNotasErpLote(const Dialeto& erp, bool entrada, bool tabela100, bool clientes, qsizetype filiais,
+                              qsizetype numeros) {
+    return ErpParticipantes(erp).notas(entrada, tabela100, clientes, filiais, numeros);
+}
+
+QString InstrucaoParticipantesErpPorDocumento(const Dialeto& erp, qsizetype documentos) {
+    return ErpParticipantes(erp).porDocumento(documentos);
 }
 
 QString InstrucaoNotasParticipantes(const Dialeto&, qsizetype filiais, bool codigoZero, bool porCodigo) {

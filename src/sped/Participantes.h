@@ -196,5 +196,12 @@ QList<ResultadoOcorrencia> GravaParticipanteNotas(const QList<NotaParticipante>&
 QString InstrucaoNotasParticipantes(const Dialeto& d, qsizetype filiais, bool codigoZero, bool porCodigo);
 QString InstrucaoParticipantesSemCidade(const Dialeto& d, qsizetype filiais);
 QString InstrucaoInscricaoEstadual(const Dialeto& d, qsizetype filiais);
+// The outside ERP's batch statements in its dialect: the invoices of one
+// header table with their participants (binds the dates, the branches, then
+// the numbers without leading zeros), and the suppliers then clients of some
+// documents (binds the documents twice).
+QString InstrucaoNotasErpLote(const Dialeto& erp, bool entrada, bool tabela100, bool clientes, qsizetype filiais,
+                              qsizetype numeros);
+QString InstrucaoParticipantesErpPorDocumento(const Dialeto& erp, qsizetype documentos);
 
 } // namespace tarimo

@@ -31,8 +31,8 @@ protected:
             " (1, 2, 73, 703, '2024-03-04', 1234.55, 1234.55, 0, 909, 20)," // a cent off
             " (1, 2, 74, 704, '2024-03-04', 10.00, 10.00, 0, 909, 20),"     // two candidates
             " (1, 2, 75, 704, '2024-03-05', 10.00, 10.00, 0, 909, 20),"
-            " (1, 2, 76, 705, '2024-03-04', 10.00, 10.00, 0, 910, 20),"     // another client's invoice
-            " (1, 2, 77, 706, '2024-03-09', 10.00, 10.00, 0, 909, 20);"     // the twin on another day
+            " (1, 2, 76, 705, '2024-03-04', 10.00, 10.00, 0, 910, 20)," // another client's invoice
+            " (1, 2, 77, 706, '2024-03-09', 10.00, 10.00, 0, 909, 20);" // the twin on another day
             "insert into est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, vlr_nf, vlr_tot_prod, sts_nf, cd_forn, "
             "cd_nt_mov) values (1, 2, 80, 800, '2024-03-06', 50.00, 50.00, 0, 501, 10),"
             " (1, 2, 81, 801, '2024-03-06', 60.00, 60.00, 1, 501, 10);"); // 801: cancelled elsewhere, no log
@@ -40,7 +40,7 @@ protected:
             "insert into sf2010 (f2_filial, f2_doc, f2_serie, f2_cliente, f2_valmerc, f2_emissao, d_e_l_e_t_) values"
             " ('0102', '000000700', '1', '000009', 100.00, '20240304', '*'),"
             " ('0102', '000000701', '1', '000009', 10.00, '20240304', '*'),"
-            " ('0102', '000000702', '1', '000009', 10.00, '20240304', '*'),"  // none in the centre
+            " ('0102', '000000702', '1', '000009', 10.00, '20240304', '*')," // none in the centre
             " ('0102', '000000703', '1', '000009', 1234.56, '20240304', '*'),"
             " ('0102', '000000704', '1', '000009', 10.00, '20240304', '*'),"
             " ('0102', '000000705', '1', '000009', 10.00, '20240304', '*'),"
@@ -164,14 +164,15 @@ TEST_F(Canceladas, LinhaComoVistaEPontoDeSalvamento) {
         CancelaNotas({{2, 70, false, "700"}, {2, 73, false, "703"}, {9, 73, false, "703"}}, 99);
     EXPECT_FALSE(r[0].gravado);
     EXPECT_EQ(r[0].motivo, MsgAlteradaOutroUsuario);
-    EXPECT_TRUE(r[1].gravado); // the log failed, the change stays
-    EXPECT_EQ(r[2].motivo, MsgAlteradaOutroUsuario);                 // no such invoice
+    EXPECT_TRUE(r[1].gravado);                       // the log failed, the change stays
+    EXPECT_EQ(r[2].motivo, MsgAlteradaOutroUsuario); // no such invoice
     EXPECT_EQ(central.valor("select sts_nf from est_nf_sai where cd_nf = 73"), "1");
     EXPECT_EQ(central.valor("select count(*) from est_nf_alt_cancel"), "0");
     EXPECT_EQ(r[1].motivo, MsgGravadoSemLog);
     const MensagemGravacao m = MensagemDaGravacao(r);
     EXPECT_EQ(m.tipo, MensagemGravacao::Tipo::Parcial);
-    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("1 registro(s) gravado(s); 2 não gravado(s):"))) << m.texto.toStdString();
+    EXPECT_TRUE(m.texto.startsWith(QStringLiteral("1 registro(s) gravado(s); 2 não gravado(s):")))
+        << m.texto.toStdString();
 }
 
 TEST_F(Canceladas, ConexaoDerrubadaEntreNotas) {

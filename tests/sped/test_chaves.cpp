@@ -39,52 +39,56 @@ protected:
         k77 = ChaveTeste(Emissao, CnpjFornecedor, 1, 77);
         kTransf = ChaveTeste(Emissao, CnpjFilial5, 1, 555);
         kOutraFilial = ChaveTeste(Emissao, CnpjFilial2, 1, 555, "99999999");
-        central.executa(QStringLiteral(
-            "insert into est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, dt_emi_nf, vlr_nf, sts_nf, cd_forn, "
-            "cd_nt_mov, cd_nf_serie) values"
-            " (1, 2, 10, 4711, '2024-03-05', '2024-03-04', 100.00, 0, 501, 10, 1),"
-            " (1, 2, 11, 47110, '2024-03-05', '2024-03-04', 100.00, 0, 501, 10, 1),"
-            " (1, 2, 12, 300, '2024-03-05', '2024-03-04', 1234.56, 0, 501, 10, 1),"
-            " (1, 2, 13, 301, '2024-03-05', '2024-03-04', 50.00, 0, 501, 10, 1),"
-            " (1, 2, 14, 302, '2024-03-05', '2024-03-04', 50.00, 0, 501, 10, 1),"
-            " (1, 2, 15, 303, '2024-03-05', '2024-03-04', 50.00, 0, 501, 10, 1),"
-            " (1, 2, 16, 304, '2024-03-05', '2024-03-04', 50.00, 0, 501, 10, 1),"  // has its key
-            " (1, 2, 17, 305, '2024-03-05', '2024-03-04', 50.00, 1, 501, 10, 1),"  // cancelled
-            " (1, 2, 18, 306, '2024-03-05', '2024-03-04', 1234.50, 0, 501, 10, 1)," // a few cents off the ERP
-            " (1, 2, 19, 555, '2024-03-06', '2024-03-04', 10.00, 0, 5, 30, 1),"    // transfer from branch 5
-            " (1, 2, 20, 556, '2024-03-06', '2024-03-04', 10.00, 0, 501, 10, 1),"
-            " (1, 999, 30, 77, '2024-03-07', '2024-03-04', 70.00, 0, 501, 10, 1),"
-            " (1, 3, 40, 4711, '2024-03-05', '2024-03-04', 100.00, 0, 501, 10, 1);" // branch not chosen
-            "insert into est_nf_ent_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador, cd_nfe_lote) values"
-            " (1, 2, 11, null, 3), (1, 2, 12, '   ', 3), (1, 2, 16, 'CHAVE-JA-GRAVADA', 3);"
-            "insert into est_nf_sai (cd_emp, cd_filial, cd_nf, nf_nf, dt_emi_nf, vlr_nf, sts_nf, cd_cli, cd_nt_mov, "
-            "cd_nf_serie) values"
-            " (1, 2, 50, 120, '2024-03-04', 20.00, 0, 909, 20, 2),"
-            " (1, 2, 51, 121, '2024-03-04', 20.00, 0, 909, 20, 1),"
-            " (1, 5, 60, 555, '2024-03-04', 10.00, 0, 2, 30, 1),"   // the transfer's outgoing invoice
-            " (1, 7, 61, 555, '2024-03-04', 10.00, 0, 2, 30, 1),"   // same number at another branch
-            " (1, 5, 62, 556, '2024-03-04', 10.00, 0, 909, 20, 1),"
-            " (1, 7, 63, 556, '2024-03-04', 10.00, 0, 909, 20, 1);"
-            "insert into est_nf_sai_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador) values"
-            " (1, 5, 60, '%1'), (1, 7, 61, '%2'), (1, 5, 62, 'K556-A'), (1, 7, 63, 'K556-B');"
-            "insert into est_nfe_lote (cd_nfe_lote, cd_emp, cd_filial) values (3, 1, 2);")
-                              .arg(kTransf, kOutraFilial));
-        erp.executa(QStringLiteral(
-            "insert into sf1010 (f1_filial, f1_doc, f1_fornece, f1_valmerc, f1_dtdigit, f1_chvnfe, d_e_l_e_t_) values"
-            " ('0102', '000004711', '000001', 100.00, '20240305', '%1', ' '),"
-            " ('0102', '000047110', '000001', 100.00, '20240305', '%2', ' '),"
-            " ('0102', '000000300', '000001', 1234.56, '20240305', '%3', ' '),"
-            " ('0102', '000000301', '000001', 50.00, '20240305', '%4', ' '),"
-            " ('0102', '000000301', '000001', 50.00, '20240306', '%5', ' '),"
-            " ('0102', '000000302', '000001', 50.00, '20240305', ' ', ' '),"
-            " ('0102', '000000303', '000001', 50.00, '20240305', 'APAGADA', '*'),"
-            " ('0102', '000000306', '000001', 1234.56, '20240305', '%3', ' ');"
-            "insert into sf1100 (f1_filial, f1_doc, f1_fornece, f1_valmerc, f1_dtdigit, f1_chvnfe) values"
-            " ('0999', '000000077', '000001', 70.00, '20240307', '%6');"
-            "insert into sf2010 (f2_filial, f2_doc, f2_serie, f2_cliente, f2_valmerc, f2_emissao, f2_chvnfe) values"
-            " ('0102', '000000120', 'U  ', '000009', 20.00, '20240304', '%7'),"
-            " ('0102', '000000121', '1  ', '000009', 20.00, '20240304', '%8');")
-                        .arg(k4711, k47110, kRuim, k301a, k301b, k77, k120, k121Outro));
+        central.executa(
+            QStringLiteral(
+                "insert into est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, dt_emi_nf, vlr_nf, sts_nf, cd_forn, "
+                "cd_nt_mov, cd_nf_serie) values"
+                " (1, 2, 10, 4711, '2024-03-05', '2024-03-04', 100.00, 0, 501, 10, 1),"
+                " (1, 2, 11, 47110, '2024-03-05', '2024-03-04', 100.00, 0, 501, 10, 1),"
+                " (1, 2, 12, 300, '2024-03-05', '2024-03-04', 1234.56, 0, 501, 10, 1),"
+                " (1, 2, 13, 301, '2024-03-05', '2024-03-04', 50.00, 0, 501, 10, 1),"
+                " (1, 2, 14, 302, '2024-03-05', '2024-03-04', 50.00, 0, 501, 10, 1),"
+                " (1, 2, 15, 303, '2024-03-05', '2024-03-04', 50.00, 0, 501, 10, 1),"
+                " (1, 2, 16, 304, '2024-03-05', '2024-03-04', 50.00, 0, 501, 10, 1),"   // has its key
+                " (1, 2, 17, 305, '2024-03-05', '2024-03-04', 50.00, 1, 501, 10, 1),"   // cancelled
+                " (1, 2, 18, 306, '2024-03-05', '2024-03-04', 1234.50, 0, 501, 10, 1)," // a few cents off the ERP
+                " (1, 2, 19, 555, '2024-03-06', '2024-03-04', 10.00, 0, 5, 30, 1),"     // transfer from branch 5
+                " (1, 2, 20, 556, '2024-03-06', '2024-03-04', 10.00, 0, 501, 10, 1),"
+                " (1, 999, 30, 77, '2024-03-07', '2024-03-04', 70.00, 0, 501, 10, 1),"
+                " (1, 3, 40, 4711, '2024-03-05', '2024-03-04', 100.00, 0, 501, 10, 1);" // branch not chosen
+                "insert into est_nf_ent_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador, cd_nfe_lote) values"
+                " (1, 2, 11, null, 3), (1, 2, 12, '   ', 3), (1, 2, 16, 'CHAVE-JA-GRAVADA', 3);"
+                "insert into est_nf_sai (cd_emp, cd_filial, cd_nf, nf_nf, dt_emi_nf, vlr_nf, sts_nf, cd_cli, "
+                "cd_nt_mov, "
+                "cd_nf_serie) values"
+                " (1, 2, 50, 120, '2024-03-04', 20.00, 0, 909, 20, 2),"
+                " (1, 2, 51, 121, '2024-03-04', 20.00, 0, 909, 20, 1),"
+                " (1, 5, 60, 555, '2024-03-04', 10.00, 0, 2, 30, 1)," // the transfer's outgoing invoice
+                " (1, 7, 61, 555, '2024-03-04', 10.00, 0, 2, 30, 1)," // same number at another branch
+                " (1, 5, 62, 556, '2024-03-04', 10.00, 0, 909, 20, 1),"
+                " (1, 7, 63, 556, '2024-03-04', 10.00, 0, 909, 20, 1);"
+                "insert into est_nf_sai_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador) values"
+                " (1, 5, 60, '%1'), (1, 7, 61, '%2'), (1, 5, 62, 'K556-A'), (1, 7, 63, 'K556-B');"
+                "insert into est_nfe_lote (cd_nfe_lote, cd_emp, cd_filial) values (3, 1, 2);")
+                .arg(kTransf, kOutraFilial));
+        erp.executa(
+            QStringLiteral(
+                "insert into sf1010 (f1_filial, f1_doc, f1_fornece, f1_valmerc, f1_dtdigit, f1_chvnfe, d_e_l_e_t_) "
+                "values"
+                " ('0102', '000004711', '000001', 100.00, '20240305', '%1', ' '),"
+                " ('0102', '000047110', '000001', 100.00, '20240305', '%2', ' '),"
+                " ('0102', '000000300', '000001', 1234.56, '20240305', '%3', ' '),"
+                " ('0102', '000000301', '000001', 50.00, '20240305', '%4', ' '),"
+                " ('0102', '000000301', '000001', 50.00, '20240306', '%5', ' '),"
+                " ('0102', '000000302', '000001', 50.00, '20240305', ' ', ' '),"
+                " ('0102', '000000303', '000001', 50.00, '20240305', 'APAGADA', '*'),"
+                " ('0102', '000000306', '000001', 1234.56, '20240305', '%3', ' ');"
+                "insert into sf1100 (f1_filial, f1_doc, f1_fornece, f1_valmerc, f1_dtdigit, f1_chvnfe) values"
+                " ('0999', '000000077', '000001', 70.00, '20240307', '%6');"
+                "insert into sf2010 (f2_filial, f2_doc, f2_serie, f2_cliente, f2_valmerc, f2_emissao, f2_chvnfe) values"
+                " ('0102', '000000120', 'U  ', '000009', 20.00, '20240304', '%7'),"
+                " ('0102', '000000121', '1  ', '000009', 20.00, '20240304', '%8');")
+                .arg(k4711, k47110, kRuim, k301a, k301b, k77, k120, k121Outro));
     }
 
     FiltrosChaves filtros(OrigemChave origem) const {
@@ -120,16 +124,16 @@ TEST_F(Chaves, BuscaNoErpPorLotes) {
         const char* motivoContem;
     };
     const Caso casos[] = {
-        {true, 10, SituacaoChave::Encontrada, k4711, ""},      // 4711 never takes 47110's key
-        {true, 11, SituacaoChave::Encontrada, k47110, ""},     // record with a null key
-        {true, 12, SituacaoChave::Invalida, kRuim, "Dígito"},  // record with a blank key; the ERP's key is wrong
+        {true, 10, SituacaoChave::Encontrada, k4711, ""},     // 4711 never takes 47110's key
+        {true, 11, SituacaoChave::Encontrada, k47110, ""},    // record with a null key
+        {true, 12, SituacaoChave::Invalida, kRuim, "Dígito"}, // record with a blank key; the ERP's key is wrong
         {true, 13, SituacaoChave::Ambigua, QString(), "2 notas"},
         {true, 14, SituacaoChave::SemChave, QString(), ""},
         {true, 15, SituacaoChave::NaoEncontrada, QString(), ""}, // only a deleted ERP row
         {true, 18, SituacaoChave::NaoEncontrada, QString(), ""}, // 1.234,50 is not 1.234,56
         {false, 50, SituacaoChave::Encontrada, k120, ""},        // series "U"
         {false, 51, SituacaoChave::Invalida, k121Outro, "Emitente"},
-        {true, 30, SituacaoChave::Encontrada, k77, ""},          // branch 999 in SF1100
+        {true, 30, SituacaoChave::Encontrada, k77, ""}, // branch 999 in SF1100
     };
     for (const Caso& c : casos) {
         const NotaSemChave* n = acha(b, c.entrada, c.cdNf);
@@ -228,9 +232,10 @@ TEST_F(Chaves, GravaSoChavesValidasUmaTransacaoPorNota) {
               k47110 + "/3");
     EXPECT_EQ(central.valor("select trim(nr_autorizador) from est_nf_ent_nfe where cd_nf = 12"), QString());
     EXPECT_EQ(central.valor("select count(*) from est_nfe_lote"), "3");
-    EXPECT_EQ(central.valor("select count(*) from est_nfe_lote l join est_nf_ent_nfe e on e.cd_nfe_lote = "
-                            "l.cd_nfe_lote and e.nr_autorizador = l.nr_autorizador where l.cd_usu = 7 and e.cd_nf = 10"),
-              "1");
+    EXPECT_EQ(
+        central.valor("select count(*) from est_nfe_lote l join est_nf_ent_nfe e on e.cd_nfe_lote = "
+                      "l.cd_nfe_lote and e.nr_autorizador = l.nr_autorizador where l.cd_usu = 7 and e.cd_nf = 10"),
+        "1");
     EXPECT_EQ(central.valor("select string_agg(cd_nf || ':' || tipo || ':' || cd_usu, ',' order by cd_nf) from "
                             "est_nf_alt_chave"),
               "10:0:7,11:0:7,50:1:7");
@@ -279,8 +284,8 @@ TEST_F(Chaves, MudancaConcorrenteFalhaSoASuaNota) {
 TEST_F(Chaves, ConexaoDerrubadaEntreNotasDeixaCadaUmaInteira) {
     BuscaChaves b;
     ASSERT_TRUE(BuscaNotasSemChave(filtros(OrigemChave::Erp), b));
-    const QList<ResultadoOcorrencia> r = GravaChavesEletronicas(
-        {*acha(b, true, 10), *acha(b, true, 11), *acha(b, false, 50)}, 7, [&](int feitas, int) {
+    const QList<ResultadoOcorrencia> r =
+        GravaChavesEletronicas({*acha(b, true, 10), *acha(b, true, 11), *acha(b, false, 50)}, 7, [&](int feitas, int) {
             if (feitas == 1)
                 derrubaConexao();
         });
@@ -313,10 +318,9 @@ TEST_F(Chaves, IntegracaoPorFilialEDia) {
     central.executa("insert into est_nfe_chave_recebida (tipo, nr_nf, serie, nr_autorizador) values"
                     " (0, 302, '1', 'K302'), (1, 121, '1', 'K121')");
     QStringList vistos;
-    ResultadoIntegracao r = IntegraChavesPorDia({2, 5}, QDate(2024, 3, 3), QDate(2024, 3, 5),
-                                                [&](qint32 f, const QDate& d) {
-                                                    vistos << QString::number(f) + d.toString("dd");
-                                                });
+    ResultadoIntegracao r =
+        IntegraChavesPorDia({2, 5}, QDate(2024, 3, 3), QDate(2024, 3, 5),
+                            [&](qint32 f, const QDate& d) { vistos << QString::number(f) + d.toString("dd"); });
     EXPECT_TRUE(r.concluida);
     EXPECT_EQ(r.chamadas, 12);
     EXPECT_EQ(r.mensagem(), MsgProcessamentoFinalizado);
@@ -351,17 +355,23 @@ TEST(ChavesTexto, SqlServer) {
                   "50) IN (?,?) AND SUBSTRING(LTRIM(RTRIM(F.F1_DOC)), PATINDEX('%[^0]%', LTRIM(RTRIM(F.F1_DOC)) + "
                   "'.'), 50) IN (?,?)"));
     EXPECT_EQ(e.parametros, (QVariantList{"20240301", "20240331", "2", "7", "4711", "47110"}));
+    // many invoices: the branches' invoices of the period read once, without the numbers
+    const InstrucaoErp todas = sped::ChavesEntradaErp(*d, false, {2}, {}, De, Ate);
+    EXPECT_TRUE(todas.sql.endsWith(QStringLiteral("'.'), 50) IN (?)"))) << todas.sql.toStdString();
+    EXPECT_FALSE(todas.sql.contains(QStringLiteral("F1_DOC)) + '.'), 50) IN")));
+    EXPECT_EQ(todas.parametros, (QVariantList{"20240301", "20240331", "2"}));
     const InstrucaoErp s = sped::ChavesSaidaErp(*d, true, {999}, {"77"}, De, Ate);
     EXPECT_TRUE(s.sql.contains(QStringLiteral("FROM SF2100 F ")));
     EXPECT_TRUE(s.sql.contains(QStringLiteral(
         "SUBSTRING(LTRIM(RTRIM(F.F2_SERIE)), PATINDEX('%[^0]%', LTRIM(RTRIM(F.F2_SERIE)) + '.'), 50) AS SERIE")));
     EXPECT_TRUE(s.sql.contains(QStringLiteral("F.F2_EMISSAO BETWEEN ? AND ?")));
     const InstrucaoErp p = sped::CodigosCentraisErp(*d, {"000009"}, {"000001"});
-    EXPECT_EQ(p.sql, QStringLiteral("SELECT 'CLI' AS TIPO, LTRIM(RTRIM(C.A1_COD)) AS COD, LTRIM(RTRIM(C.A1_XCODANT)) AS "
-                                    "CENTRAL FROM SA1010 C WHERE LTRIM(RTRIM(C.D_E_L_E_T_)) = '' AND "
-                                    "LTRIM(RTRIM(C.A1_COD)) IN (?) UNION ALL SELECT 'FOR' AS TIPO, "
-                                    "LTRIM(RTRIM(S.A2_COD)) AS COD, LTRIM(RTRIM(S.A2_XCODTRM)) AS CENTRAL FROM SA2010 "
-                                    "S WHERE LTRIM(RTRIM(S.D_E_L_E_T_)) = '' AND LTRIM(RTRIM(S.A2_COD)) IN (?)"));
+    EXPECT_EQ(p.sql,
+              QStringLiteral("SELECT 'CLI' AS TIPO, LTRIM(RTRIM(C.A1_COD)) AS COD, LTRIM(RTRIM(C.A1_XCODANT)) AS "
+                             "CENTRAL FROM SA1010 C WHERE LTRIM(RTRIM(C.D_E_L_E_T_)) = '' AND "
+                             "LTRIM(RTRIM(C.A1_COD)) IN (?) UNION ALL SELECT 'FOR' AS TIPO, "
+                             "LTRIM(RTRIM(S.A2_COD)) AS COD, LTRIM(RTRIM(S.A2_XCODTRM)) AS CENTRAL FROM SA2010 "
+                             "S WHERE LTRIM(RTRIM(S.D_E_L_E_T_)) = '' AND LTRIM(RTRIM(S.A2_COD)) IN (?)"));
     // the daily procedures and the savepoint around a log row
     EXPECT_EQ(d->chamadaProcedimento(QStringLiteral("P_INTEGRA_NF_ENT_CHAVE_NFE"), 2),
               QStringLiteral("{call P_INTEGRA_NF_ENT_CHAVE_NFE(?,?)}"));

@@ -54,29 +54,33 @@ protected:
         ini.write(QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\nUser Name=%3\n"
                                  "Password=%4\nConexao=\n[ERP Externo]\nNome=POSTGRESQL\nServidor=%1\n"
                                  "Arquivo Dados=%5\nUser Name=%6\nPassword=%7\n")
-                      .arg(s.host, dsnCentral, s.usuario, s.senha, dsnErp,
-                           qEnvironmentVariable("TARIMO_PG_ERP_USER"), qEnvironmentVariable("TARIMO_PG_ERP_PASSWORD"))
+                      .arg(s.host, dsnCentral, s.usuario, s.senha, dsnErp, qEnvironmentVariable("TARIMO_PG_ERP_USER"),
+                           qEnvironmentVariable("TARIMO_PG_ERP_PASSWORD"))
                       .toUtf8());
         ini.close();
         estado().tipoBanco = QStringLiteral("POSTGRESQL");
         central.abre(NomeConexaoCentral);
         estado().cdEmp = 1;
-        central.executa(QStringLiteral(
-            "insert into prc_filial (cd_emp, cd_filial, rz_filial, cgc) values (1, 2, 'FILIAL DOIS', '%1'),"
-            " (1, 5, 'FILIAL CINCO', '%2'), (1, 7, 'FILIAL SETE', '%2'), (1, 999, 'FILIAL 999', '%3')"
-            " on conflict (cd_emp, cd_filial) do update set rz_filial = excluded.rz_filial, cgc = excluded.cgc;"
-            "insert into glb_mov_op (cd_mov_op, dest_orig) values (10, 1), (20, 0), (30, 2);"
-            "insert into est_nf_serie (cd_nf_serie, cd_emp, serie, tp_sr_nfe) values (1, 1, '1', 1), (2, 1, 'U', 1);"
-            "insert into pg_forn (cd_emp, cd_forn, rz_forn, cgc_cpf) values (1, 501, 'FORNECEDOR UM', '%4');"
-            "insert into rc_cli (cd_emp, cd_cli, rz_cli, cgc_cpf) values (1, 909, 'CLIENTE NOVE', '52998224725'),"
-            " (1, 910, 'CLIENTE DEZ', '52998224725');")
-                              .arg(CnpjFilial2, CnpjFilial5, CnpjFilial999, CnpjFornecedor));
-        erp.executa(QStringLiteral(
-            "insert into zz1010 (zz1_filtrm, zz1_filpro) values ('2', '0102'), ('5', '0105'), ('999', '0999');"
-            "insert into sa2010 (a2_cod, a2_nome, a2_cgc, a2_xcodtrm) values ('000001', 'FORNECEDOR UM', '%1', '501');"
-            "insert into sa1010 (a1_cod, a1_nome, a1_cgc, a1_xcodant) values"
-            " ('000009', 'CLIENTE NOVE', '52998224725', '909'), ('000010', 'CLIENTE DEZ', '52998224725', '910');")
-                        .arg(CnpjFornecedor));
+        central.executa(
+            QStringLiteral(
+                "insert into prc_filial (cd_emp, cd_filial, rz_filial, cgc) values (1, 2, 'FILIAL DOIS', '%1'),"
+                " (1, 5, 'FILIAL CINCO', '%2'), (1, 7, 'FILIAL SETE', '%2'), (1, 999, 'FILIAL 999', '%3')"
+                " on conflict (cd_emp, cd_filial) do update set rz_filial = excluded.rz_filial, cgc = excluded.cgc;"
+                "insert into glb_mov_op (cd_mov_op, dest_orig) values (10, 1), (20, 0), (30, 2);"
+                "insert into est_nf_serie (cd_nf_serie, cd_emp, serie, tp_sr_nfe) values (1, 1, '1', 1), (2, 1, 'U', "
+                "1);"
+                "insert into pg_forn (cd_emp, cd_forn, rz_forn, cgc_cpf) values (1, 501, 'FORNECEDOR UM', '%4');"
+                "insert into rc_cli (cd_emp, cd_cli, rz_cli, cgc_cpf) values (1, 909, 'CLIENTE NOVE', '52998224725'),"
+                " (1, 910, 'CLIENTE DEZ', '52998224725');")
+                .arg(CnpjFilial2, CnpjFilial5, CnpjFilial999, CnpjFornecedor));
+        erp.executa(
+            QStringLiteral(
+                "insert into zz1010 (zz1_filtrm, zz1_filpro) values ('2', '0102'), ('5', '0105'), ('999', '0999');"
+                "insert into sa2010 (a2_cod, a2_nome, a2_cgc, a2_xcodtrm) values ('000001', 'FORNECEDOR UM', '%1', "
+                "'501');"
+                "insert into sa1010 (a1_cod, a1_nome, a1_cgc, a1_xcodant) values"
+                " ('000009', 'CLIENTE NOVE', '52998224725', '909'), ('000010', 'CLIENTE DEZ', '52998224725', '910');")
+                .arg(CnpjFornecedor));
         ASSERT_TRUE(AbreConexaoErp());
     }
     void TearDown() override {

@@ -21,22 +21,23 @@ protected:
         if (HasFatalFailure())
             return;
         const QString outroMes = ChaveTeste(QDate(2024, 2, 4), CnpjFornecedor, 1, 4712);
-        central.executa(QStringLiteral(
-            "update prc_filial set sts_filial = 0;"
-            "insert into prc_grp_econ (cd_grp_econ, nm_grp_econ) values (1, 'GRUPO UM');"
-            "insert into prc_grp_econ_prc_filial values (1, 2, 1);"
-            "insert into est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, dt_emi_nf, vlr_nf, sts_nf, cd_forn, "
-            "cd_nt_mov, cd_nf_serie) values"
-            " (1, 2, 10, 4711, '2024-03-05', '2024-03-04', 1234.56, 0, 501, 10, 1),"
-            " (1, 2, 11, 4712, '2024-03-05', '2024-03-04', 10.00, 0, 501, 10, 1),"
-            " (1, 2, 12, 4713, '2024-03-05', '2024-03-04', 10.00, 0, 501, 10, 1);"
-            "insert into est_nf_ent_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador) values"
-            " (1, 2, 11, '%1'), (1, 2, 12, '%2');"
-            "insert into est_nf_sai (cd_emp, cd_filial, cd_nf, nf_nf, dt_emi_nf, vlr_nf, vlr_tot_prod, sts_nf, "
-            "cd_cli, cd_nt_mov) values (1, 2, 70, 700, '2024-03-04', 100.00, 100.00, 0, 909, 20);"
-            "insert into est_nf_sai_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador) values (1, 2, 70, '%3');")
-                              .arg(outroMes, ChaveTeste(QDate(2024, 3, 4), CnpjFornecedor, 1, 4713),
-                                   ChaveTeste(QDate(2024, 3, 4), CnpjFilial2, 1, 700)));
+        central.executa(
+            QStringLiteral(
+                "update prc_filial set sts_filial = 0;"
+                "insert into prc_grp_econ (cd_grp_econ, nm_grp_econ) values (1, 'GRUPO UM');"
+                "insert into prc_grp_econ_prc_filial values (1, 2, 1);"
+                "insert into est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, dt_emi_nf, vlr_nf, sts_nf, cd_forn, "
+                "cd_nt_mov, cd_nf_serie) values"
+                " (1, 2, 10, 4711, '2024-03-05', '2024-03-04', 1234.56, 0, 501, 10, 1),"
+                " (1, 2, 11, 4712, '2024-03-05', '2024-03-04', 10.00, 0, 501, 10, 1),"
+                " (1, 2, 12, 4713, '2024-03-05', '2024-03-04', 10.00, 0, 501, 10, 1);"
+                "insert into est_nf_ent_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador) values"
+                " (1, 2, 11, '%1'), (1, 2, 12, '%2');"
+                "insert into est_nf_sai (cd_emp, cd_filial, cd_nf, nf_nf, dt_emi_nf, vlr_nf, vlr_tot_prod, sts_nf, "
+                "cd_cli, cd_nt_mov) values (1, 2, 70, 700, '2024-03-04', 100.00, 100.00, 0, 909, 20);"
+                "insert into est_nf_sai_nfe (cd_emp, cd_filial, cd_nf, nr_autorizador) values (1, 2, 70, '%3');")
+                .arg(outroMes, ChaveTeste(QDate(2024, 3, 4), CnpjFornecedor, 1, 4713),
+                     ChaveTeste(QDate(2024, 3, 4), CnpjFilial2, 1, 700)));
         erp.executa("insert into sf2010 (f2_filial, f2_doc, f2_serie, f2_cliente, f2_valmerc, f2_emissao, "
                     "d_e_l_e_t_) values ('0102', '000000700', '1', '000009', 100.00, '20240304', '*')");
     }
@@ -76,8 +77,7 @@ TEST_F(ChavesCli, ChavesECanceladas) {
     EXPECT_TRUE(e.saida.endsWith(QStringLiteral("#mapas=0\n#chaves=2\n"))) << e.saida.toStdString();
 
     // nothing to report: 0
-    e = roda({"--grupo", "1", "--de", "01/04/2024", "--ate", "30/04/2024", "--tipo", "chaves", "--tipo",
-              "canceladas"});
+    e = roda({"--grupo", "1", "--de", "01/04/2024", "--ate", "30/04/2024", "--tipo", "chaves", "--tipo", "canceladas"});
     EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
     EXPECT_TRUE(e.saida.endsWith(QStringLiteral("#chaves=0\n#canceladas=0\n")));
 }

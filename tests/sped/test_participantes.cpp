@@ -57,6 +57,35 @@ TEST(ParticipantesTexto, InstrucoesCentraisSqlServer) {
         EXPECT_FALSE(s.contains(QStringLiteral("LIMIT")) || s.contains(QStringLiteral("ILIKE")));
 }
 
+TEST(ParticipantesTexto, LotesDoErpSqlServer) {
+    const auto d = criaDialeto(QStringLiteral("SQL SERVER"));
+    EXPECT_EQ(
+        InstrucaoNotasErpLote(*d, true, false, false, 1, 2),
+        QStringLiteral(
+            "SELECT SUBSTRING(LTRIM(RTRIM(Z.ZZ1_FILTRM)), PATINDEX('%[^0]%', LTRIM(RTRIM(Z.ZZ1_FILTRM)) + '.'), 50) AS "
+            "FILIAL, F.F1_DOC AS NUM_NOTA, F.F1_VALMERC AS VLR_MERC, P.A2_XCODTRM AS COD_PART, P.A2_NOME AS "
+            "NOME_PART, P.A2_CGC AS CGC_PART, P.A2_NREDUZ AS NM_FANT, P.A2_TIPO AS PESSOA, P.A2_END AS ENDERECO, "
+            "P.A2_BAIRRO AS BAIRRO, P.A2_CEP AS CEP, P.A2_MUN AS MUNICIPIO FROM SF1010 F INNER JOIN (SELECT DISTINCT "
+            "ZZ1_FILTRM, ZZ1_FILPRO FROM ZZ1010 Z1 WHERE LTRIM(RTRIM(Z1.D_E_L_E_T_)) = '') Z ON Z.ZZ1_FILPRO = "
+            "F.F1_FILIAL INNER JOIN SA2010 P ON P.A2_COD = F.F1_FORNECE AND P.A2_LOJA = F.F1_LOJA AND "
+            "LTRIM(RTRIM(P.D_E_L_E_T_)) = '' WHERE LTRIM(RTRIM(F.D_E_L_E_T_)) = '' AND F.F1_DTDIGIT BETWEEN ? AND ? "
+            "AND SUBSTRING(LTRIM(RTRIM(Z.ZZ1_FILTRM)), PATINDEX('%[^0]%', LTRIM(RTRIM(Z.ZZ1_FILTRM)) + '.'), 50) IN "
+            "(?) AND SUBSTRING(LTRIM(RTRIM(F.F1_DOC)), PATINDEX('%[^0]%', LTRIM(RTRIM(F.F1_DOC)) + '.'), 50) IN "
+            "(?,?)"));
+    const QString saida100 = InstrucaoNotasErpLote(*d, false, true, true, 1, 1);
+    EXPECT_TRUE(saida100.contains(QStringLiteral("P.A1_XCODANT AS COD_PART")));
+    EXPECT_TRUE(saida100.contains(QStringLiteral("FROM SF2100 F ")));
+    EXPECT_TRUE(saida100.contains(QStringLiteral("INNER JOIN SA1010 P ON P.A1_COD = F.F2_CLIENTE")));
+    EXPECT_TRUE(saida100.contains(QStringLiteral("F.F2_EMISSAO BETWEEN ? AND ?")));
+    const QString docs = InstrucaoParticipantesErpPorDocumento(*d, 2);
+    EXPECT_TRUE(docs.contains(QStringLiteral(
+        "UPPER(REPLACE(REPLACE(REPLACE(REPLACE(REPLACE(S.A2_CGC, '.', ''), '/', ''), '-', ''), ' ', ''), ',', '')) "
+        "IN (?,?) UNION ALL SELECT 'CLI'")));
+    // no function SQL Server 2012 lacks
+    for (const QString& s : {saida100, docs})
+        EXPECT_FALSE(s.contains(QStringLiteral(" TRIM(")) || s.contains(QStringLiteral("LTRIM(LTRIM")));
+}
+
 TEST(ParticipantesTexto, ChavesDocumentosEMunicipios) {
     EXPECT_EQ(ChaveParticipante(1, 123), QStringLiteral("FOR_123"));
     EXPECT_EQ(ChaveParticipante(0, 0), QStringLiteral("CLI_0"));
@@ -355,6 +384,9 @@ TEST_F(ParticipantesBanco, DuasEstacoesTiramCodigosDistintos) {
         central.abre(nomeConexaoCentral());
         rc = GravaParticipanteNotas({c}, 2);
         conexaoCentral().close();
+        // the connection belongs to this thread: removed here, not by the fixture
+        QSqlDatabase::removeDatabase(nomeConexaoCentral());
+        usaConexoesNestaLinha(QString());
     });
     ra = GravaParticipanteNotas({a}, 1);
     outra.join();
@@ -476,4 +508,20 @@ TEST(GravacaoMensagem, TodosAlgunsNenhum) {
     EXPECT_EQ(MensagemDaGravacao(r).tipo, MensagemGravacao::Tipo::Nenhum);
     EXPECT_EQ(MensagemDaGravacao(r).texto, QStringLiteral("Transação não efetuada!\nFilial 007 Nota 300: alterada por "
                                                           "outro usuário\nParticipante FOR_5: motivo"));
+}
+
+TEST_F(ParticipantesBanco, DuasNotasDoMesmoNovoFornecedorCadastramUmaVez) {
+    central.executa(QStringLiteral("insert into est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, cd_forn, "
+                                   "cd_nt_mov, vlr_tot_prod) values (1, 7, 31, 402, '2024-03-12', 0, 10, 50)"));
+    const BuscaNotas b = BuscaParticipantesNaoLocalizados(filtro());
+    NotaParticipante outra = *nota(b.linhas, 301);
+    outra.cdNf = 31;
+    outra.numero = 402;
+    const QList<ResultadoOcorrencia> r = GravaParticipanteNotas({*nota(b.linhas, 301), outra}, 1);
+    EXPECT_TRUE(r[0].gravado && r[1].gravado);
+    EXPECT_EQ(central.valor(QStringLiteral("select count(*) from pg_forn where cgc_cpf = '12ABC34501DE35'")),
+              QStringLiteral("1"));
+    EXPECT_EQ(central.valor(QStringLiteral("select string_agg(cd_nf || ':' || cd_forn, ',' order by cd_nf) from "
+                                           "est_nf_ent where cd_nf in (2, 31)")),
+              QStringLiteral("2:504,31:504"));
 }
