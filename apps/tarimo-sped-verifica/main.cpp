@@ -29,12 +29,15 @@ void falha(const QString& texto) {
 QString uso() {
     QStringList disponiveis;
     for (const TipoVerificacao& t : TiposVerificacao())
-        disponiveis << t.nome;
+        if (!t.precisaErp)
+            disponiveis << t.nome;
     return QStringLiteral(
                "Uso:\n"
                "  tarimo-sped-verifica --grupo N --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]...\n"
                "                       [--tipo %1]... [--formato csv|texto]\n"
-               "Sem --filial: todas as filiais ativas do grupo. Sem --tipo: todos os tipos disponíveis (%2).\n"
+               "Sem --filial: todas as filiais ativas do grupo.\n"
+               "Sem --tipo: todos os tipos que leem só o banco central (%2);\n"
+               "canceladas lê também o ERP externo ([ERP Externo] do VELA2.ini) e roda só quando pedido.\n"
                "Saída: 0 nada encontrado, 1 ocorrências encontradas, 2 erro.")
         .arg(TiposConhecidosVerificacao().join(QLatin1Char('|')), disponiveis.join(QStringLiteral(", ")));
 }

@@ -33,6 +33,7 @@
 #include "core/interface/Grade.h"
 #include "core/interface/Mensagens.h"
 #include "core/interface/Relogio.h"
+#include "sped/AbasSped.h"
 #include "sped/SelecaoGrade.h"
 
 namespace tarimo {
@@ -221,36 +222,38 @@ JanelaSped::JanelaSped(QWidget* pai) : QDialog(pai) {
     ssTab_ = new QTabWidget(frame_);
     ssTab_->setObjectName(QStringLiteral("SSTab"));
     principal->addWidget(ssTab_, 1);
-    for (const DefinicaoTipo& t : Tipos) {
+    {
+        // tab 0, the missing summary maps, stays in the frame
+        const DefinicaoTipo& t = Tipos[0];
         auto* aba = new QWidget(ssTab_);
         auto* l = new QVBoxLayout(aba);
-        auto* todos = new QCheckBox(TextoSelecionarTodos, aba);
-        todos->setObjectName(QStringLiteral("CHK_SEL_TODOS_") + QString::fromLatin1(t.grade));
-        auto* g = new Grade(aba);
-        g->setObjectName(QString::fromLatin1(t.grade));
-        g->defineFormato(QString::fromUtf8(t.formato));
-        l->addWidget(todos);
-        l->addWidget(g, 1);
-        if (t.tipo == TipoOcorrencia::Mapas) {
-            g->defineLargura(5, 0); // index into the rows read
-            label14_ = new QLabel(QStringLiteral("Acesse a documentação que mostra como gravar estes registros no "
-                                                 "Tarimo. Clique aqui."),
-                                  aba);
-            label14_->setObjectName(QStringLiteral("Label14"));
-            label14_->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
-            label14_->setCursor(Qt::PointingHandCursor);
-            label14_->installEventFilter(this);
-            l->addWidget(label14_);
-        }
+        todosMapas_ = new QCheckBox(TextoSelecionarTodos, aba);
+        todosMapas_->setObjectName(QStringLiteral("CHK_SEL_TODOS_FLEX_MAPAS_N"));
+        gradeMapas_ = new Grade(aba);
+        gradeMapas_->setObjectName(QString::fromLatin1(t.grade));
+        gradeMapas_->defineFormato(QString::fromUtf8(t.formato));
+        gradeMapas_->defineLargura(5, 0); // index into the rows read
+        l->addWidget(todosMapas_);
+        l->addWidget(gradeMapas_, 1);
+        label14_ = new QLabel(QStringLiteral("Acesse a documentação que mostra como gravar estes registros no "
+                                             "Tarimo. Clique aqui."),
+                              aba);
+        label14_->setObjectName(QStringLiteral("Label14"));
+        label14_->setStyleSheet(QStringLiteral("color: blue; text-decoration: underline;"));
+        label14_->setCursor(Qt::PointingHandCursor);
+        label14_->installEventFilter(this);
+        l->addWidget(label14_);
         ssTab_->addTab(aba, QString::fromUtf8(t.aba));
-        auto* selecao = new SelecaoGrade(*g);
-        grades_ << g;
-        selecoes_ << selecao;
-        todos_ << todos;
-        connect(todos, &QCheckBox::clicked, this, [selecao](bool marcado) { selecao->selecionaTodos(marcado); });
-        connect(g, &QAbstractItemView::doubleClicked, this,
-                [selecao](const QModelIndex& i) { selecao->alterna(i.row() + 1); });
+        selecaoMapas_ = new SelecaoGrade(*gradeMapas_);
+        connect(todosMapas_, &QCheckBox::clicked, this,
+                [this](bool marcado) { selecaoMapas_->selecionaTodos(marcado); });
+        connect(gradeMapas_, &QAbstractItemView::doubleClicked, this,
+                [this](const QModelIndex& i) { selecaoMapas_->alterna(i.row() + 1); });
     }
+    abas_ << CriaAbaParticipantes(*this, ssTab_) << CriaAbaChaves(*this, ssTab_) << CriaAbaCanceladas(*this, ssTab_)
+          << CriaAbaSeries(*this, ssTab_);
+    for (qsizetype i = 0; i < abas_.size(); ++i)
+        ssTab_->addTab(abas_[i], QString::fromUtf8(Tipos[i + 1].aba));
 
     pb_ = new QProgressBar(frame_);
     pb_->setObjectName(QStringLiteral("PB"));
@@ -313,11 +316,9 @@ void JanelaSped::Limpar() {
     lblTmp_->clear();
     lblInfo_->clear();
     lblQtd_->clear();
-    for (qsizetype i = 0; i < grades_.size(); ++i) {
-        LimpaGrid(*grades_[i]);
-        selecoes_[i]->aposBusca();
-        todos_[i]->setChecked(false);
-    }
+    LimpaGrid(*gradeMapas_);
+    selecaoMapas_->aposBusca();
+    todosMapas_->setChecked(false);
     mapas_.clear();
     chkTodasFiliais_->setChecked(false);
     mskDtInicial_->clear();
@@ -334,6 +335,8 @@ void JanelaSped::Limpar() {
         CarregaFiliais(lstFilial_, qint16(lstGrpEcon_->item(0)->data(Qt::UserRole).toInt()), true);
     }
     cmdCorrige_->setEnabled(false);
+    for (AbaSped* a : abas_)
+        a->Limpar();
 }
 
 void JanelaSped::Desabilita_Frm() {
@@ -353,11 +356,47 @@ TipoOcorrencia JanelaSped::tipo() const {
     return TipoOcorrencia::Mapas;
 }
 
+AbaSped* JanelaSped::aba(TipoOcorrencia t) const {
+    return t == TipoOcorrencia::Mapas ? nullptr : abas_.value(int(t) - 1);
+}
+
 Grade* JanelaSped::grade(TipoOcorrencia t) const {
-    return grades_.value(int(t));
+    return t == TipoOcorrencia::Mapas ? gradeMapas_ : aba(t)->grade();
 }
 SelecaoGrade* JanelaSped::selecao(TipoOcorrencia t) const {
-    return selecoes_.value(int(t));
+    return t == TipoOcorrencia::Mapas ? selecaoMapas_ : aba(t)->selecao();
+}
+
+FiltroSped JanelaSped::filtro() const {
+    FiltroSped f;
+    f.de = DataDigitada(mskDtInicial_->text());
+    f.ate = DataDigitada(mskDtFinal_->text());
+    f.filiais = filiaisMarcadas();
+    f.grupo = grupoSelecionado();
+    return f;
+}
+
+QList<QPair<qint32, bool>> JanelaSped::entradasFiliais() const {
+    QList<QPair<qint32, bool>> r;
+    for (int i = 0; i < lstFilial_->count(); ++i)
+        r << qMakePair(qint32(lstFilial_->item(i)->data(Qt::UserRole).toInt()), lstFilial_->item(i)->isSelected());
+    return r;
+}
+
+void JanelaSped::habilitaGravar(bool habilita) {
+    cmdCorrige_->setEnabled(habilita);
+}
+
+bool JanelaSped::gravarHabilitado() const {
+    return cmdCorrige_->isEnabled();
+}
+
+void JanelaSped::mostraAba(TipoOcorrencia t) {
+    ssTab_->setCurrentIndex(int(t));
+}
+
+void JanelaSped::reiniciaCancelamento() {
+    aba(TipoOcorrencia::Canceladas)->reiniciaOpcoes();
 }
 
 QList<qint32> JanelaSped::filiaisMarcadas() const {
@@ -390,6 +429,13 @@ void JanelaSped::tipoEscolhido(TipoOcorrencia t) {
     cmdPesq_->setEnabled(true);
     cmdCorrige_->setEnabled(false);
     ssTab_->setCurrentIndex(int(t));
+    if (AbaSped* a = aba(t))
+        a->tipoEscolhido();
+    if (t == TipoOcorrencia::Series) {
+        reiniciaCancelamento();
+        LimpaGrid(*grade(TipoOcorrencia::Canceladas));
+        selecao(TipoOcorrencia::Canceladas)->aposBusca();
+    }
 }
 
 bool JanelaSped::Valida() {
@@ -454,24 +500,34 @@ void JanelaSped::pesquisar() {
         Libera_Frm();
         return;
     }
-    const DefinicaoTipo& def = Tipos[int(t)];
-    if (def.pergunta && !Pergunta(QString::fromUtf8(def.pergunta), true)) {
+    QString pergunta;
+    AbaSped* a = aba(t);
+    if (a) {
+        if (!a->preparaPesquisa(pergunta)) {
+            CursorPadrao();
+            Libera_Frm();
+            return;
+        }
+    } else {
+        pergunta = QString::fromUtf8(Tipos[0].pergunta);
+    }
+    if (!pergunta.isEmpty() && !Pergunta(pergunta, true)) {
         CursorPadrao();
         Libera_Frm();
         return;
     }
-    if (t == TipoOcorrencia::Mapas) {
+    if (a)
+        a->pesquisa();
+    else
         BuscaMapasNaoGravados();
-    } else if (t == TipoOcorrencia::Canceladas && !AbreConexaoErp()) {
-        // without the outside ERP there is nothing to compare: the search stops
-    } else
-        MsgInformacao(QStringLiteral("Esta pesquisa ainda não está disponível nesta versão."));
     Libera_Frm();
     CursorPadrao();
 }
 
 void JanelaSped::gravar() {
-    if (tipo() == TipoOcorrencia::Mapas)
+    if (AbaSped* a = aba(tipo()))
+        a->grava();
+    else
         GravaMapasNaoGravados();
 }
 

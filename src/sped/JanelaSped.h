@@ -2,13 +2,16 @@
 // FRM_PIS_COFINS, "Sped Pis Cofins - Ajustes": the economic group, its
 // branches and a period; five occurrence types, each with its tab, grid,
 // search and save. This class holds the frame (filters, validation, dispatch,
-// row selection, progress, copy, help); the missing summary maps are searched
-// and saved through MapasResumo.
+// progress, labels, copy, help) and tab 0, the missing summary maps searched
+// and saved through MapasResumo; tabs 1 to 4 live in their own classes
+// (AbaParticipantes, AbaChaves, AbaCanceladas, AbaSeries) and reach the frame
+// through MolduraSped.
 #include <QDate>
 #include <QDialog>
 #include <QList>
 #include <functional>
 
+#include "sped/AbaSped.h"
 #include "sped/FiltrosSped.h"
 #include "sped/MapasResumo.h"
 
@@ -28,8 +31,6 @@ class Grade;
 class SelecaoGrade;
 
 inline const QString TituloSped = QStringLiteral("Sped Pis Cofins - Ajustes");
-inline const QString MsgSemRegistros = QStringLiteral("Não há Registros para estes parâmetros.");
-inline const QString TextoSelecionarTodos = QStringLiteral("Selecionar todos os registros");
 
 // Opens the help page (tests replace it; failures are ignored).
 std::function<void(const QString& endereco)>& abridorPaginaAjuda();
@@ -38,7 +39,7 @@ std::function<void(const QString& endereco)>& abridorPaginaAjuda();
 QString EnderecoPaginaAjuda();
 void AbrePaginaAjuda();
 
-class JanelaSped : public QDialog {
+class JanelaSped : public QDialog, public MolduraSped {
     Q_OBJECT
 public:
     explicit JanelaSped(QWidget* pai = nullptr);
@@ -48,11 +49,27 @@ public:
     // catalogue, Limpar. false when the connection could not be opened.
     bool carrega();
 
-    bool Valida();
+    bool Valida() override;
     void Limpar();
-    void Desabilita_Frm();
-    void Libera_Frm();
+    void Desabilita_Frm() override;
+    void Libera_Frm() override;
     void Fechar();
+
+    // What the tabs use of the frame.
+    FiltroSped filtro() const override;
+    QList<QPair<qint32, bool>> entradasFiliais() const override;
+    QLabel* lblInfo() const override { return lblInfo_; }
+    QLabel* lblTmp() const override { return lblTmp_; }
+    QLabel* lblQtd() const override { return lblQtd_; }
+    QProgressBar* pb() const override { return pb_; }
+    void habilitaGravar(bool habilita) override;
+    bool gravarHabilitado() const override;
+    void mostraAba(TipoOcorrencia tipo) override;
+    void LimparJanela() override { Limpar(); }
+    void pesquisarDeNovo() override { pesquisar(); }
+    void reiniciaCancelamento() override;
+    // The tab of an occurrence type (nullptr for the maps, which the frame holds).
+    AbaSped* aba(TipoOcorrencia tipo) const;
 
     void pesquisar();
     void gravar();
@@ -94,9 +111,10 @@ private:
     QLabel* lblTmp_ = nullptr;
     QLabel* lblQtd_ = nullptr;
     QLabel* label14_ = nullptr;
-    QList<Grade*> grades_;
-    QList<SelecaoGrade*> selecoes_;
-    QList<QCheckBox*> todos_;
+    Grade* gradeMapas_ = nullptr;
+    SelecaoGrade* selecaoMapas_ = nullptr;
+    QCheckBox* todosMapas_ = nullptr;
+    QList<AbaSped*> abas_; // tabs 1 to 4, in the order of the tab control
     QDate dataServidor_;
     QList<DiaSemMapa> mapas_; // the rows of FLEX_MAPAS_N, by the index in its hidden column
 };

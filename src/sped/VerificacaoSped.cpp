@@ -6,6 +6,7 @@
 #include "core/configuracao/Estado.h"
 #include "core/dados/Dinheiro.h"
 #include "core/interface/Terminal.h"
+#include "sped/ChavesVerificacao.h"
 #include "sped/MapasResumo.h"
 #include "sped/Participantes.h"
 #include "sped/SerieEntrada.h"
@@ -151,6 +152,8 @@ const QList<TipoVerificacao>& TiposVerificacao() {
     static const QList<TipoVerificacao> tipos{
         {QStringLiteral("mapas"), TipoOcorrencia::Mapas, false, VerificaMapas},
         {QStringLiteral("participantes"), TipoOcorrencia::Participantes, false, VerificaParticipantes},
+        {QStringLiteral("chaves"), TipoOcorrencia::Chaves, false, VerificaChaves},
+        {QStringLiteral("canceladas"), TipoOcorrencia::Canceladas, true, VerificaCanceladas},
         {QStringLiteral("series"), TipoOcorrencia::Series, false, VerificaSeries},
     };
     return tipos;
@@ -167,8 +170,10 @@ QString FilialVerificacao(qint32 filial) {
 ResultadoVerificacao VerificacaoSped::executa(const PedidoVerificacao& p) {
     ResultadoVerificacao r;
     QList<const TipoVerificacao*> escolhidos;
+    // without a kind named, those that read the central database only: a
+    // scheduled check never fails for want of the outside ERP's settings
     for (const TipoVerificacao& t : TiposVerificacao())
-        if (p.tipos.isEmpty() || p.tipos.contains(t.nome))
+        if (p.tipos.isEmpty() ? !t.precisaErp : p.tipos.contains(t.nome))
             escolhidos << &t;
     for (const QString& t : p.tipos) {
         const bool registrado = std::any_of(TiposVerificacao().begin(), TiposVerificacao().end(),
