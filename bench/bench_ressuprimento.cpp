@@ -5,7 +5,8 @@
 //   leitura       a whole read: resolution, count written with its phase touch
 //   piso_itens    the 2,000 items of a replenishment by the simplest select
 //   carga         CarregaRessuprimento of those items in EST_PROD_TRANSF_CONF offscreen
-// Ratios: resolucao and leitura against piso_produto, carga against piso_itens.
+// Ratios: resolucao and leitura against piso_produto, carga against piso_itens,
+// each from the median of repeated runs.
 //
 // Data: 300,000 products, 600,000 bar codes (unit and closed box), addresses
 // and stock at branch 1, one replenishment of 2,000 items.
@@ -125,6 +126,7 @@ void resolucao(benchmark::State& state) {
 
 void leitura(benchmark::State& state) {
     auto& c = *ambiente->conferencia;
+    const int antes = c.instrucoes() + ambiente->resolucao->instrucoes();
     for (auto _ : state) {
         const int n = 150 * (1 + ambiente->proximo++ % 2000); // items of the replenishment
         const auto l = ambiente->resolucao->BuscaCodigoProduto(eanDe(n));
@@ -132,8 +134,9 @@ void leitura(benchmark::State& state) {
             ConferenciaRessuprimento::Resultado::Ok)
             aborta(QStringLiteral("leitura falhou: ") + c.falha().texto);
     }
+    // statements of this run only (resolution included), per read
     state.counters["instrucoes_por_leitura"] =
-        benchmark::Counter(double(c.instrucoes()), benchmark::Counter::kAvgIterations);
+        double(c.instrucoes() + ambiente->resolucao->instrucoes() - antes) / double(state.iterations());
 }
 
 void pisoItens(benchmark::State& state) {
@@ -156,22 +159,37 @@ void pisoItens(benchmark::State& state) {
 void carga(benchmark::State& state) {
     auto& j = *ambiente->janela;
     auto* caixa = j.findChild<QLineEdit*>(QStringLiteral("TXT_CD_TRANSF"));
+    const int antes = j.conferencia().instrucoes();
     for (auto _ : state) {
         caixa->setText(QString::number(Ressuprimento));
         j.CarregaRessuprimento();
         QApplication::processEvents();
     }
     state.counters["linhas_grade"] = j.findChild<Grade*>(QStringLiteral("MSHFlexGrid1"))->linhas() - 1;
+    state.counters["instrucoes_por_carga"] = double(j.conferencia().instrucoes() - antes) / double(state.iterations());
 }
 
 class Relator : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> tempos;
+    // the verdict is taken from the median of the repetitions of each measure
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                tempos[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+                tempos[r.run_name.function_name] = r.GetAdjustedRealTime() * multiplicador(r.time_unit);
         ConsoleReporter::ReportRuns(runs);
+    }
+    static double multiplicador(benchmark::TimeUnit u) {
+        switch (u) {
+        case benchmark::kNanosecond:
+            return 1e-3;
+        case benchmark::kMicrosecond:
+            return 1;
+        case benchmark::kMillisecond:
+            return 1e3;
+        default:
+            return 1e6;
+        }
     }
 };
 
@@ -231,15 +249,25 @@ int main(int argc, char** argv) {
         a.janela->show();
         a.janela->carrega();
 
-        for (const char* nome : {"piso_produto", "resolucao", "leitura"})
-            benchmark::RegisterBenchmark(nome, nome == std::string("piso_produto") ? pisoProduto
-                                               : nome == std::string("resolucao")  ? resolucao
-                                                                                   : leitura)
-                ->Unit(benchmark::kMicrosecond)
+        // Each measure is repeated (TARIMO_BENCH_REPETICOES, default 7) and
+        // judged by its median: one slow run on a shared machine decides nothing.
+        const int repeticoes = qMax(1, qEnvironmentVariableIntValue("TARIMO_BENCH_REPETICOES") > 0
+                                           ? qEnvironmentVariableIntValue("TARIMO_BENCH_REPETICOES")
+                                           : 7);
+        const auto registra = [repeticoes](const char* nome, void (*funcao)(benchmark::State&),
+                                           benchmark::TimeUnit unidade) {
+            benchmark::RegisterBenchmark(nome, funcao)
+                ->Unit(unidade)
                 ->UseRealTime()
-                ->MinTime(2);
-        benchmark::RegisterBenchmark("piso_itens", pisoItens)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-        benchmark::RegisterBenchmark("carga", carga)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+                ->MinTime(0.5)
+                ->Repetitions(repeticoes)
+                ->ReportAggregatesOnly(true);
+        };
+        registra("piso_produto", pisoProduto, benchmark::kMicrosecond);
+        registra("resolucao", resolucao, benchmark::kMicrosecond);
+        registra("leitura", leitura, benchmark::kMicrosecond);
+        registra("piso_itens", pisoItens, benchmark::kMillisecond);
+        registra("carga", carga, benchmark::kMillisecond);
         Relator relator;
         benchmark::RunSpecifiedBenchmarks(&relator);
 

@@ -445,11 +445,22 @@ void JanelaConferenciaRessuprimento::CarregaRessuprimento() {
 }
 
 void JanelaConferenciaRessuprimento::mostraItens() {
-    PreenchimentoGrade p(*grade1_);
+    const int corrente = grade1_->linhaCorrente();
+    {
+        // Rows rebuilt from nothing stay unannounced until the end of the
+        // filling: the view learns of them in one step, instead of one change
+        // per cell of rows it already showed (thousands on a large load).
+        PreenchimentoGrade p(*grade1_);
+        preencheItens();
+    }
+    if (corrente >= 1 && corrente < grade1_->linhas())
+        grade1_->defineLinhaCorrente(corrente); // the operator's row stays current
+}
+
+void JanelaConferenciaRessuprimento::preencheItens() {
     const auto& itens = conf_.pendentes();
+    grade1_->defineLinhas(1);
     grade1_->defineLinhas(qMax(2, int(itens.size()) + 1));
-    if (itens.isEmpty())
-        LimpaGrid(*grade1_);
     const QColor fora = palette().color(QPalette::ToolTipBase);
     const QColor maior = palette().color(QPalette::Inactive, QPalette::WindowText);
     for (int i = 0; i < itens.size(); ++i) {
