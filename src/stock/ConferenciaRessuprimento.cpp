@@ -23,18 +23,19 @@ const QString SqlCabecalho =
 // master and the bar codes are reached per item by their keys (scalar
 // sub-selects): a join lets the planner hash the whole product master, a few
 // hundred thousand rows, for a replenishment of a few thousand items. Items
-// without a product row or a full address are left out, as an inner join would.
+// without a full address are left out by the joins, items without a product
+// row (description NULL; a product without description gives "") by the
+// reading, as an inner join would.
 const QString SqlItens = QStringLiteral(
     "select i.cd_prod,"
-    " (select p.ds_prod from est_prod p where p.cd_emp = i.cd_emp and p.cd_prod = i.cd_prod),"
+    " (select coalesce(p.ds_prod, '') from est_prod p where p.cd_emp = i.cd_emp and p.cd_prod = i.cd_prod),"
     " i.qt_at, g.ds_gvt, r.ds_prt, c.qt_est,"
     " (select min(b.cd_barra) from est_prod_cd_barra b where b.cd_emp = i.cd_emp and b.cd_prod = i.cd_prod)"
     " from est_prod_transf_it i"
     " inner join est_prod_cpl c on c.cd_emp = i.cd_emp and c.cd_filial = i.cd_filial and c.cd_prod = i.cd_prod"
     " inner join est_prod_gvt g on g.cd_emp = i.cd_emp and g.cd_gvt = c.gav"
     " inner join est_prod_prt r on r.cd_emp = i.cd_emp and r.cd_prt = c.prat"
-    " where i.cd_emp = ? and i.cd_filial = ? and i.cd_ctr = ? and i.qt_at > 0"
-    " and exists (select 1 from est_prod e where e.cd_emp = i.cd_emp and e.cd_prod = i.cd_prod)");
+    " where i.cd_emp = ? and i.cd_filial = ? and i.cd_ctr = ? and i.qt_at > 0");
 
 // A read's writes in one statement on PostgreSQL (atomic by itself, so no
 // transaction and none of the driver's per-statement savepoints): the phase's
@@ -176,6 +177,8 @@ ConferenciaRessuprimento::Resultado ConferenciaRessuprimento::carrega(qint32 cod
     // rows straight from the cursor into the list: no copy of every value first
     const auto leItens = [this](QSqlQuery& q) {
         while (q.next()) {
+            if (q.isNull(1))
+                continue; // no product row
             ItemConferencia it;
             it.cdProd = q.value(0).toInt();
             it.dsProd = q.value(1).toString();

@@ -930,6 +930,8 @@ bool JanelaConferenciaRessuprimento::teclaCodigoProduto(QKeyEvent* k) {
         LeProduto(); // the focus stays here: the reader's next code lands in this box
         return true;
     }
+    if (k->key() == Qt::Key_Tab && lendo_)
+        return true; // the Tab some readers send after Enter keeps the box too
     const QString t = k->text();
     if (t == QLatin1String("*")) {
         const auto q = Dinheiro::dePtBr(txtCdProd_->text().trimmed());
