@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -446,6 +447,7 @@ void JanelaConferenciaRessuprimento::CarregaRessuprimento() {
 
 void JanelaConferenciaRessuprimento::mostraItens() {
     const int corrente = grade1_->linhaCorrente();
+    const int rolagem = grade1_->verticalScrollBar()->value(), lateral = grade1_->horizontalScrollBar()->value();
     {
         // Rows rebuilt from nothing stay unannounced until the end of the
         // filling: the view learns of them in one step, instead of one change
@@ -453,8 +455,11 @@ void JanelaConferenciaRessuprimento::mostraItens() {
         PreenchimentoGrade p(*grade1_);
         preencheItens();
     }
+    // the operator's row stays current and the list where it was scrolled
     if (corrente >= 1 && corrente < grade1_->linhas())
-        grade1_->defineLinhaCorrente(corrente); // the operator's row stays current
+        grade1_->defineLinhaCorrente(corrente);
+    grade1_->verticalScrollBar()->setValue(rolagem);
+    grade1_->horizontalScrollBar()->setValue(lateral);
 }
 
 void JanelaConferenciaRessuprimento::preencheItens() {

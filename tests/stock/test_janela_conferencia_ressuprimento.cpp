@@ -334,9 +334,11 @@ TEST_F(JanelaConferencia, QuantidadeDigitadaExcessoVoltaALista) {
     EXPECT_TRUE(w<QTimer>("Timer2")->isActive());
     EXPECT_GT(tocou, alertas);
 
-    // a count of 12 typed before the code
+    // a count of 12 typed before the code; the grid's current row survives the refill
+    g1->defineLinhaCorrente(3);
     digita(caixa("TXT_CD_PROD"), QStringLiteral("12*11\r"));
     processa();
+    EXPECT_EQ(g1->linhaCorrente(), 3);
     EXPECT_EQ(g1->texto(2, 6), QStringLiteral("000011"));
     EXPECT_EQ(g1->texto(2, 4), QStringLiteral("12,00"));
     EXPECT_EQ(central.valor(QStringLiteral("select string_agg(cd_prod || '=' || qtde_prod_conf, ' ' order by cd_prod)"
