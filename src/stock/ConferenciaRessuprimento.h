@@ -121,8 +121,9 @@ public:
     // identity) as the counts of the open phase.
     Resultado reaplicaFase(qint32 cdCtrFases, qint32 cdControle, bool ordemEndereco);
 
-    // Reads on PostgreSQL write in one statement; this makes them take the
-    // general way (a transaction of plain statements), as on other databases.
+    // Reads on PostgreSQL write in one statement and the load reaches every
+    // table per item; this makes both take the general way (a transaction of
+    // plain statements, one portable select), as on other databases.
     void defineSemInstrucaoUnica(bool sem) { semInstrucaoUnica_ = sem; }
 
     const Falha& falha() const { return falha_; }
@@ -138,7 +139,7 @@ private:
     // `leitor` straight from the cursor.
     bool roda(const QString& sql, const QVariantList& valores, ResultadoSql* resultado = nullptr,
               int* afetadas = nullptr, const std::function<void(QSqlQuery&)>& leitor = {});
-    bool leituraUnica() const;
+    bool formaPostgres() const;
     bool abreFase();
     bool gravaItemFase(qint32 cdProd, Dinheiro quantidade, bool definir);
     bool atualizaFimFase();

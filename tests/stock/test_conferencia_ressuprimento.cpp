@@ -296,4 +296,22 @@ TEST_F(Conferencia, CargaSoComProdutoEEndereco) {
     ASSERT_EQ(c.carrega(100, false), R::Ok);
     EXPECT_EQ(codigos(c.pendentes()), (QList<qint32>{17, 10, 11, 12})); // no description sorts first
     EXPECT_EQ(c.pendentes().first().dsProd, QString());
+    // PostgreSQL's own statement (per-item probes) and the portable one give
+    // the same rows, every field, in both orders
+    const auto linhas = [](const QList<ItemConferencia>& l) {
+        QStringList r;
+        for (const auto& it : l)
+            r << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(it.cdProd)
+                     .arg(it.cdBarra, it.endereco, it.dsProd, it.qtAt.ptBr(), it.qtEst.ptBr());
+        return r;
+    };
+    for (bool endereco : {false, true}) {
+        ConferenciaRessuprimento geral;
+        geral.defineSemInstrucaoUnica(true);
+        ASSERT_EQ(c.carrega(100, endereco), R::Ok);
+        ASSERT_EQ(geral.carrega(100, endereco), R::Ok);
+        EXPECT_EQ(linhas(c.pendentes()), linhas(geral.pendentes())) << endereco;
+        EXPECT_EQ(c.pendentes().size(), 4);
+    }
 }
