@@ -42,10 +42,14 @@ const QString SqlItens = QStringLiteral(
 // is still hashed whole, a parallel scan of the table for a replenishment of a
 // few thousand items; a lateral sub-select kept apart ("offset 0", so that the
 // planner does not fold it back into that join) makes it one primary-key probe
-// per item (about twice as fast on 300,000 rows and 2,000 items). Items
-// without a product row or a full address are left out by the joins.
+// per item (about twice as fast on 300,000 rows and 2,000 items). The items
+// are fenced the same way before the drawers and shelves are joined: the
+// planner then looks those up once each (memoised) instead of hashing the
+// drawers again for every item (a further 55 -> 37 ms). Items without a
+// product row or a full address are left out by the joins.
 const QString SqlItensPorItem = QStringLiteral(
-    "select i.cd_prod, p.ds_prod, i.qt_at, g.ds_gvt, r.ds_prt, c.qt_est, b.cd_barra"
+    "select x.cd_prod, x.ds_prod, x.qt_at, g.ds_gvt, r.ds_prt, x.qt_est, x.cd_barra from ("
+    "select i.cd_emp, i.cd_prod, p.ds_prod, i.qt_at, c.gav, c.prat, c.qt_est, b.cd_barra"
     " from est_prod_transf_it i"
     " cross join lateral (select c.qt_est, c.gav, c.prat from est_prod_cpl c where c.cd_emp = i.cd_emp"
     " and c.cd_filial = i.cd_filial and c.cd_prod = i.cd_prod offset 0) c"
@@ -53,9 +57,9 @@ const QString SqlItensPorItem = QStringLiteral(
     " and p.cd_prod = i.cd_prod offset 0) p"
     " left join lateral (select min(b.cd_barra) as cd_barra from est_prod_cd_barra b where b.cd_emp = i.cd_emp"
     " and b.cd_prod = i.cd_prod) b on true"
-    " inner join est_prod_gvt g on g.cd_emp = i.cd_emp and g.cd_gvt = c.gav"
-    " inner join est_prod_prt r on r.cd_emp = i.cd_emp and r.cd_prt = c.prat"
-    " where i.cd_emp = ? and i.cd_filial = ? and i.cd_ctr = ? and i.qt_at > 0");
+    " where i.cd_emp = ? and i.cd_filial = ? and i.cd_ctr = ? and i.qt_at > 0 offset 0) x"
+    " inner join est_prod_gvt g on g.cd_emp = x.cd_emp and g.cd_gvt = x.gav"
+    " inner join est_prod_prt r on r.cd_emp = x.cd_emp and r.cd_prt = x.prat");
 
 // A read's writes in one statement on PostgreSQL (atomic by itself, so no
 // transaction and none of the driver's per-statement savepoints): the phase's
