@@ -3,9 +3,11 @@
 //   piso_produto  one primary-key select of a product through the same driver
 //   resolucao     BuscaCodigoProduto of a unit EAN-13 (one indexed statement)
 //   leitura       a whole read: resolution, count written with its phase touch
+//   leitura_transacao  reference: the same read written the general way
 //   piso_itens    the 2,000 items of a replenishment by the simplest select
 //   carga         CarregaRessuprimento of those items in EST_PROD_TRANSF_CONF offscreen
-// Ratios: resolucao and leitura against piso_produto, carga against piso_itens.
+// Ratios: resolucao and leitura against piso_produto, carga against piso_itens,
+// each from the median of repeated runs.
 //
 // Data: 300,000 products, 600,000 bar codes (unit and closed box), addresses
 // and stock at branch 1, one replenishment of 2,000 items.
@@ -18,9 +20,12 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <string_view>
+#include <vector>
 
 #include "SemTela.h"
 #include "core/configuracao/Conexoes.h"
@@ -41,7 +46,7 @@ constexpr int Ressuprimento = 9001;
 struct Ambiente {
     QString banco;
     std::unique_ptr<ResolucaoCodigo> resolucao;
-    std::unique_ptr<ConferenciaRessuprimento> conferencia;
+    std::unique_ptr<ConferenciaRessuprimento> conferencia, conferenciaGeral;
     std::unique_ptr<JanelaConferenciaRessuprimento> janela;
     int proximo = 0;
 };
@@ -123,8 +128,8 @@ void resolucao(benchmark::State& state) {
     }
 }
 
-void leitura(benchmark::State& state) {
-    auto& c = *ambiente->conferencia;
+void leituraEm(benchmark::State& state, ConferenciaRessuprimento& c) {
+    const int antes = c.instrucoes() + ambiente->resolucao->instrucoes();
     for (auto _ : state) {
         const int n = 150 * (1 + ambiente->proximo++ % 2000); // items of the replenishment
         const auto l = ambiente->resolucao->BuscaCodigoProduto(eanDe(n));
@@ -132,8 +137,19 @@ void leitura(benchmark::State& state) {
             ConferenciaRessuprimento::Resultado::Ok)
             aborta(QStringLiteral("leitura falhou: ") + c.falha().texto);
     }
+    // statements of this run only (resolution included), per read
     state.counters["instrucoes_por_leitura"] =
-        benchmark::Counter(double(c.instrucoes()), benchmark::Counter::kAvgIterations);
+        double(c.instrucoes() + ambiente->resolucao->instrucoes() - antes) / double(state.iterations());
+}
+
+void leitura(benchmark::State& state) {
+    leituraEm(state, *ambiente->conferencia);
+}
+
+// Reference only: the same read the general way (a transaction of plain
+// statements, as on databases without the one-statement write).
+void leituraTransacao(benchmark::State& state) {
+    leituraEm(state, *ambiente->conferenciaGeral);
 }
 
 void pisoItens(benchmark::State& state) {
@@ -156,22 +172,37 @@ void pisoItens(benchmark::State& state) {
 void carga(benchmark::State& state) {
     auto& j = *ambiente->janela;
     auto* caixa = j.findChild<QLineEdit*>(QStringLiteral("TXT_CD_TRANSF"));
+    const int antes = j.conferencia().instrucoes();
     for (auto _ : state) {
         caixa->setText(QString::number(Ressuprimento));
         j.CarregaRessuprimento();
         QApplication::processEvents();
     }
     state.counters["linhas_grade"] = j.findChild<Grade*>(QStringLiteral("MSHFlexGrid1"))->linhas() - 1;
+    state.counters["instrucoes_por_carga"] = double(j.conferencia().instrucoes() - antes) / double(state.iterations());
 }
 
 class Relator : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> tempos;
+    // the verdict is taken from the median of the repetitions of each measure
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                tempos[r.run_name.function_name] = r.GetAdjustedRealTime();
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+                tempos[r.run_name.function_name] = r.GetAdjustedRealTime() * multiplicador(r.time_unit);
         ConsoleReporter::ReportRuns(runs);
+    }
+    static double multiplicador(benchmark::TimeUnit u) {
+        switch (u) {
+        case benchmark::kNanosecond:
+            return 1e-3;
+        case benchmark::kMicrosecond:
+            return 1;
+        case benchmark::kMillisecond:
+            return 1e3;
+        default:
+            return 1e6;
+        }
     }
 };
 
@@ -181,7 +212,17 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    // The repetitions of the measures and of their floors are shuffled over the
+    // whole run, so that a change of load on a shared machine weighs on both
+    // alike (a flag given on the command line wins).
+    std::vector<char*> argumentos(argv, argv + argc);
+    static char intercala[] = "--benchmark_enable_random_interleaving=true";
+    if (std::none_of(argumentos.begin(), argumentos.end(), [](const char* a) {
+            return std::string_view(a).starts_with("--benchmark_enable_random_interleaving");
+        }))
+        argumentos.push_back(intercala);
+    int quantos = int(argumentos.size());
+    benchmark::Initialize(&quantos, argumentos.data());
     bench::instalaSemTela();
     // no sound card on a bench machine, and no sound wanted
     struct Mudo final : SaidaSom {
@@ -225,21 +266,36 @@ int main(int argc, char** argv) {
         a.conferencia = std::make_unique<ConferenciaRessuprimento>();
         if (a.conferencia->carrega(Ressuprimento, true) != ConferenciaRessuprimento::Resultado::Ok)
             aborta(QStringLiteral("ressuprimento não carregou"));
+        a.conferenciaGeral = std::make_unique<ConferenciaRessuprimento>();
+        a.conferenciaGeral->defineSemInstrucaoUnica(true);
+        if (a.conferenciaGeral->carrega(Ressuprimento, true) != ConferenciaRessuprimento::Resultado::Ok)
+            aborta(QStringLiteral("ressuprimento não carregou"));
         a.janela = std::make_unique<JanelaConferenciaRessuprimento>();
         a.janela->defineLogin({});
         a.janela->resize(1366, 768);
         a.janela->show();
         a.janela->carrega();
 
-        for (const char* nome : {"piso_produto", "resolucao", "leitura"})
-            benchmark::RegisterBenchmark(nome, nome == std::string("piso_produto") ? pisoProduto
-                                               : nome == std::string("resolucao")  ? resolucao
-                                                                                   : leitura)
-                ->Unit(benchmark::kMicrosecond)
+        // Each measure is repeated (TARIMO_BENCH_REPETICOES, default 9) and
+        // judged by its median: one slow run on a shared machine decides nothing.
+        const int repeticoes = qMax(1, qEnvironmentVariableIntValue("TARIMO_BENCH_REPETICOES") > 0
+                                           ? qEnvironmentVariableIntValue("TARIMO_BENCH_REPETICOES")
+                                           : 9);
+        const auto registra = [repeticoes](const char* nome, void (*funcao)(benchmark::State&),
+                                           benchmark::TimeUnit unidade) {
+            benchmark::RegisterBenchmark(nome, funcao)
+                ->Unit(unidade)
                 ->UseRealTime()
-                ->MinTime(2);
-        benchmark::RegisterBenchmark("piso_itens", pisoItens)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
-        benchmark::RegisterBenchmark("carga", carga)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
+                ->MinTime(0.5)
+                ->Repetitions(repeticoes)
+                ->ReportAggregatesOnly(true);
+        };
+        registra("piso_produto", pisoProduto, benchmark::kMicrosecond);
+        registra("resolucao", resolucao, benchmark::kMicrosecond);
+        registra("leitura", leitura, benchmark::kMicrosecond);
+        registra("leitura_transacao", leituraTransacao, benchmark::kMicrosecond);
+        registra("piso_itens", pisoItens, benchmark::kMillisecond);
+        registra("carga", carga, benchmark::kMillisecond);
         Relator relator;
         benchmark::RunSpecifiedBenchmarks(&relator);
 
@@ -248,20 +304,25 @@ int main(int argc, char** argv) {
             const char* piso;
             double limite;
         };
-        std::printf("\nRazão ao piso:\n");
+        std::printf("\nRazão ao piso (medianas):\n");
         for (const Meta& m : {Meta{"resolucao", "piso_produto", 1.5}, Meta{"leitura", "piso_produto", 8.0},
-                              Meta{"carga", "piso_itens", 3.0}}) {
+                              Meta{"carga", "piso_itens", 3.0}, Meta{"leitura_transacao", "piso_produto", 0}}) {
             const auto t = relator.tempos.find(m.nome), p = relator.tempos.find(m.piso);
             if (t == relator.tempos.end() || p == relator.tempos.end() || p->second <= 0)
                 continue;
             const double razao = t->second / p->second;
-            std::printf("  %-10s %6.2f x %-12s (meta <= %.1f: %s)\n", m.nome, razao, m.piso, m.limite,
+            if (m.limite <= 0) { // reference only
+                std::printf("  %-18s %6.2f x %-12s (referência)\n", m.nome, razao, m.piso);
+                continue;
+            }
+            std::printf("  %-18s %6.2f x %-12s (meta <= %.1f: %s)\n", m.nome, razao, m.piso, m.limite,
                         razao <= m.limite ? "ok" : "ACIMA");
             if (razao > m.limite)
                 status = 1;
         }
         a.janela.reset();
         a.conferencia.reset();
+        a.conferenciaGeral.reset();
         a.resolucao.reset();
         central.close();
     }

@@ -22,4 +22,6 @@ INSERT INTO est_prod_transf (cd_emp, cd_filial, cd_ctr, cd_fil_dest, dt_transf, 
 VALUES (1, 1, :ressuprimento, 2, current_date, 0);
 INSERT INTO est_prod_transf_it (cd_emp, cd_filial, cd_ctr, cd_prod, qt_sol, qt_at)
 SELECT 1, 1, :ressuprimento, n * 150, 100000, 100000 FROM generate_series(1, 2000) n;
-ANALYZE;
+-- a settled database, as autovacuum keeps it: statistics and visibility map
+-- up to date (and no vacuum starting in the middle of the measures)
+VACUUM ANALYZE;

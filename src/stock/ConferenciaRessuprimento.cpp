@@ -13,18 +13,65 @@ namespace tarimo {
 
 namespace {
 
-const QString SqlCarga = QStringLiteral(
-    "select t.cd_fil_dest, f.nm_fant, t.dt_transf, t.sts_transf, i.cd_prod, p.ds_prod, i.qt_at, g.ds_gvt,"
-    " r.ds_prt, c.qt_est,"
+// The header alone: its four values are not repeated on every item row.
+const QString SqlCabecalho =
+    QStringLiteral("select t.cd_fil_dest, f.nm_fant, t.dt_transf, t.sts_transf from est_prod_transf t"
+                   " inner join prc_filial f on f.cd_emp = t.cd_emp and f.cd_filial = t.cd_fil_dest"
+                   " where t.cd_emp = ? and t.cd_filial = ? and t.cd_ctr = ?");
+
+// The items with description, address, stock and first bar code. The product
+// master and the bar codes are reached per item by their keys (scalar
+// sub-selects): a join lets the planner hash the whole product master, a few
+// hundred thousand rows, for a replenishment of a few thousand items. Items
+// without a full address are left out by the joins, items without a product
+// row (description NULL; a product without description gives "") by the
+// reading, as an inner join would.
+const QString SqlItens = QStringLiteral(
+    "select i.cd_prod,"
+    " (select coalesce(p.ds_prod, '') from est_prod p where p.cd_emp = i.cd_emp and p.cd_prod = i.cd_prod),"
+    " i.qt_at, g.ds_gvt, r.ds_prt, c.qt_est,"
     " (select min(b.cd_barra) from est_prod_cd_barra b where b.cd_emp = i.cd_emp and b.cd_prod = i.cd_prod)"
-    " from est_prod_transf t"
-    " inner join est_prod_transf_it i on i.cd_emp = t.cd_emp and i.cd_filial = t.cd_filial and i.cd_ctr = t.cd_ctr"
-    " inner join prc_filial f on f.cd_emp = t.cd_emp and f.cd_filial = t.cd_fil_dest"
+    " from est_prod_transf_it i"
     " inner join est_prod_cpl c on c.cd_emp = i.cd_emp and c.cd_filial = i.cd_filial and c.cd_prod = i.cd_prod"
-    " inner join est_prod p on p.cd_emp = i.cd_emp and p.cd_prod = i.cd_prod"
     " inner join est_prod_gvt g on g.cd_emp = i.cd_emp and g.cd_gvt = c.gav"
     " inner join est_prod_prt r on r.cd_emp = i.cd_emp and r.cd_prt = c.prat"
-    " where t.cd_emp = ? and t.cd_filial = ? and t.cd_ctr = ? and i.qt_at > 0");
+    " where i.cd_emp = ? and i.cd_filial = ? and i.cd_ctr = ? and i.qt_at > 0");
+
+// The same on PostgreSQL, every table reached per item by its key. There the
+// join with the branch's rows (a few hundred thousand, for address and stock)
+// is still hashed whole, a parallel scan of the table for a replenishment of a
+// few thousand items; a lateral sub-select kept apart ("offset 0", so that the
+// planner does not fold it back into that join) makes it one primary-key probe
+// per item (about twice as fast on 300,000 rows and 2,000 items). The items
+// are fenced the same way before the drawers and shelves are joined: the
+// planner then looks those up once each (memoised) instead of hashing the
+// drawers again for every item (a further 55 -> 37 ms). Items without a
+// product row or a full address are left out by the joins.
+const QString SqlItensPorItem = QStringLiteral(
+    "select x.cd_prod, x.ds_prod, x.qt_at, g.ds_gvt, r.ds_prt, x.qt_est, x.cd_barra from ("
+    "select i.cd_emp, i.cd_prod, p.ds_prod, i.qt_at, c.gav, c.prat, c.qt_est, b.cd_barra"
+    " from est_prod_transf_it i"
+    " cross join lateral (select c.qt_est, c.gav, c.prat from est_prod_cpl c where c.cd_emp = i.cd_emp"
+    " and c.cd_filial = i.cd_filial and c.cd_prod = i.cd_prod offset 0) c"
+    " cross join lateral (select coalesce(p.ds_prod, '') as ds_prod from est_prod p where p.cd_emp = i.cd_emp"
+    " and p.cd_prod = i.cd_prod offset 0) p"
+    " left join lateral (select min(b.cd_barra) as cd_barra from est_prod_cd_barra b where b.cd_emp = i.cd_emp"
+    " and b.cd_prod = i.cd_prod) b on true"
+    " where i.cd_emp = ? and i.cd_filial = ? and i.cd_ctr = ? and i.qt_at > 0 offset 0) x"
+    " inner join est_prod_gvt g on g.cd_emp = x.cd_emp and g.cd_gvt = x.gav"
+    " inner join est_prod_prt r on r.cd_emp = x.cd_emp and r.cd_prt = x.prat");
+
+// A read's writes in one statement on PostgreSQL (atomic by itself, so no
+// transaction and none of the driver's per-statement savepoints): the phase's
+// end time, then the count added to the item, inserted on its first read.
+// Nothing is written when the phase row is gone (0 rows).
+const QString SqlLeituraUnica = QStringLiteral(
+    "with fase as (update est_prod_transf_conf_fases set hr_fim = CURRENT_TIMESTAMP"
+    " where cd_emp = ? and cd_ctr_fases = ? and cd_controle = ? returning cd_emp, cd_ctr_fases, cd_controle)"
+    " insert into est_prod_transf_conf_fases_itens as i (cd_emp, cd_ctr_fases, cd_prod, cd_controle,"
+    " qtde_prod_conf) select cd_emp, cd_ctr_fases, cast(? as integer), cd_controle, cast(? as numeric(15,3))"
+    " from fase on conflict (cd_emp, cd_ctr_fases, cd_prod, cd_controle) do update"
+    " set qtde_prod_conf = i.qtde_prod_conf + excluded.qtde_prod_conf");
 
 const QString SqlFases = QStringLiteral(
     "select f.cd_ctr_fases, u.nm_usu, case when c.cd_controle is null then 0 else 1 end, f.hr_ini, f.hr_fim,"
@@ -59,6 +106,10 @@ QString hhmmss(qint64 segundos) {
 
 ConferenciaRessuprimento::ConferenciaRessuprimento(const QString& nomeConexao) : nomeConexao_(nomeConexao) {}
 
+bool ConferenciaRessuprimento::formaPostgres() const {
+    return !semInstrucaoUnica_ && dialetoDe(conexao()).tipo() == QStringLiteral("POSTGRESQL");
+}
+
 QSqlDatabase ConferenciaRessuprimento::conexao() const {
     return nomeConexao_.isEmpty() ? conexaoCentral() : QSqlDatabase::database(nomeConexao_, false);
 }
@@ -77,7 +128,7 @@ QString ConferenciaRessuprimento::DescricaoStatus(int status) {
 }
 
 bool ConferenciaRessuprimento::roda(const QString& sql, const QVariantList& valores, ResultadoSql* resultado,
-                                    int* afetadas) {
+                                    int* afetadas, const std::function<void(QSqlQuery&)>& leitor) {
     ++instrucoes_;
     auto it = preparadas_.find(sql);
     const bool guardada = it != preparadas_.end();
@@ -100,7 +151,7 @@ bool ConferenciaRessuprimento::roda(const QString& sql, const QVariantList& valo
         preparadas_.erase(it);
         if (guardada) { // prepared on a connection reopened since? prepare it again, once
             const Falha original = falha_;
-            if (roda(sql, valores, resultado, afetadas))
+            if (roda(sql, valores, resultado, afetadas, leitor))
                 return true;
             --instrucoes_;
             falha_ = original;
@@ -109,7 +160,9 @@ bool ConferenciaRessuprimento::roda(const QString& sql, const QVariantList& valo
     }
     if (afetadas)
         *afetadas = q.numRowsAffected();
-    if (resultado)
+    if (leitor)
+        leitor(q);
+    else if (resultado)
         resultado->carrega(q);
     q.finish();
     return true;
@@ -139,31 +192,40 @@ ConferenciaRessuprimento::Resultado ConferenciaRessuprimento::carrega(qint32 cod
         inicioFase_ = inicio;
     }
     codigo_ = codigo;
-    ResultadoSql r;
-    const QString ordem = ordemEndereco ? QStringLiteral(" order by r.ds_prt, g.ds_gvt, p.ds_prod")
-                                        : QStringLiteral(" order by p.ds_prod");
-    if (!roda(SqlCarga + ordem, {int(estado().cdEmp), int(estado().cdFilial), codigo}, &r))
+    const QVariantList chave{int(estado().cdEmp), int(estado().cdFilial), codigo};
+    ResultadoSql cab;
+    if (!roda(SqlCabecalho, chave, &cab))
         return Resultado::Falhou;
-    if (r.vazio()) {
+    // by address: shelf, drawer, description (columns 5, 4, 2)
+    const QString ordem = ordemEndereco ? QStringLiteral(" order by 5, 4, 2") : QStringLiteral(" order by 2");
+    // rows straight from the cursor into the list: no copy of every value first
+    const auto leItens = [this](QSqlQuery& q) {
+        while (q.next()) {
+            if (q.isNull(1))
+                continue; // no product row
+            ItemConferencia it;
+            it.cdProd = q.value(0).toInt();
+            it.dsProd = q.value(1).toString();
+            it.qtAt = dinheiro(q.value(2));
+            it.endereco = q.value(4).toString() + QLatin1Char('.') + q.value(3).toString();
+            it.qtEst = dinheiro(q.value(5));
+            it.cdBarra = q.value(6).toString();
+            pendentes_.append(it);
+        }
+    };
+    const QString& itens = formaPostgres() ? SqlItensPorItem : SqlItens;
+    if (cab.next() && !roda(itens + ordem, chave, nullptr, nullptr, leItens)) {
+        pendentes_.clear();
+        return Resultado::Falhou;
+    }
+    if (pendentes_.isEmpty()) {
         codigo_ = 0;
         return Resultado::NaoEncontrado;
     }
-    pendentes_.reserve(r.size());
-    for (const auto& l : r.linhas()) {
-        ItemConferencia it;
-        it.cdProd = l[4].toInt();
-        it.dsProd = l[5].toString();
-        it.qtAt = dinheiro(l[6]);
-        it.endereco = l[8].toString() + QStringLiteral(".") + l[7].toString();
-        it.qtEst = dinheiro(l[9]);
-        it.cdBarra = l[10].toString();
-        pendentes_.append(it);
-    }
-    const auto& p = r.linhas().first();
-    cabecalho_.cdFilDest = p[0].toInt();
-    cabecalho_.nmFant = p[1].toString();
-    cabecalho_.dtTransf = p[2].toDate();
-    cabecalho_.status = p[3].toInt();
+    cabecalho_.cdFilDest = cab.value(0).toInt();
+    cabecalho_.nmFant = cab.value(1).toString();
+    cabecalho_.dtTransf = cab.value(2).toDate();
+    cabecalho_.status = cab.value(3).toInt();
     faturado_ = cabecalho_.status != 0;
     carregaFases();
     return Resultado::Ok;
@@ -192,7 +254,7 @@ void ConferenciaRessuprimento::carregaFases() {
 
 bool ConferenciaRessuprimento::abreFase() {
     if (fase_ != 0)
-        return atualizaFimFase();
+        return true; // its end time is written with the item
     const Dialeto& d = dialetoDe(conexao());
     const QString trava = d.travaTabela(QStringLiteral("est_prod_transf_conf_fases"));
     if (!trava.isEmpty() && !roda(trava, {}))
@@ -307,6 +369,18 @@ void ConferenciaRessuprimento::aplicaContagem(qint32 cdProd, const QString& dsPr
 
 ConferenciaRessuprimento::Resultado ConferenciaRessuprimento::confirmaProduto(qint32 cdProd, const QString& dsProd,
                                                                               Dinheiro quantidade, bool definir) {
+    if (fase_ != 0 && !definir && quantidade > Dinheiro() && formaPostgres()) {
+        int afetadas = 0;
+        if (!roda(SqlLeituraUnica, {int(estado().cdEmp), fase_, controle_, cdProd, quantidade.paraSql()}, nullptr,
+                  &afetadas))
+            return Resultado::Falhou;
+        if (afetadas == 1) {
+            falha_ = {};
+            aplicaContagem(cdProd, dsProd, quantidade, definir);
+            return Resultado::Ok;
+        }
+        // the phase row is gone: the general way below writes the count all the same
+    }
     const qint32 fase = fase_, controle = controle_;
     const QDateTime inicio = inicioFase_;
     bool ok = false;

@@ -6,8 +6,9 @@
 // shows these lists and forwards the operator's keys here.
 //
 // Every read writes its phase (opened on the first read), its item, the
-// phase's end time and the removal of non-positive counts in one transaction:
-// the lists change only after it committed. The phase code is drawn and the
+// phase's end time and the removal of non-positive counts in one transaction
+// (on PostgreSQL an ordinary read of an open phase is one statement, atomic by
+// itself): the lists change only after it committed. The phase code is drawn and the
 // phase inserted under a table lock, so two workstations never share a code.
 #include <QDateTime>
 #include <QHash>
@@ -120,6 +121,11 @@ public:
     // identity) as the counts of the open phase.
     Resultado reaplicaFase(qint32 cdCtrFases, qint32 cdControle, bool ordemEndereco);
 
+    // Reads on PostgreSQL write in one statement and the load reaches every
+    // table per item; this makes both take the general way (a transaction of
+    // plain statements, one portable select), as on other databases.
+    void defineSemInstrucaoUnica(bool sem) { semInstrucaoUnica_ = sem; }
+
     const Falha& falha() const { return falha_; }
     // Statements run so far (reads and writes), for the benchmark and tests.
     int instrucoes() const { return instrucoes_; }
@@ -129,8 +135,11 @@ public:
 
 private:
     QSqlDatabase conexao() const;
+    // Runs a prepared statement; its rows go to `resultado`, or are read by
+    // `leitor` straight from the cursor.
     bool roda(const QString& sql, const QVariantList& valores, ResultadoSql* resultado = nullptr,
-              int* afetadas = nullptr);
+              int* afetadas = nullptr, const std::function<void(QSqlQuery&)>& leitor = {});
+    bool formaPostgres() const;
     bool abreFase();
     bool gravaItemFase(qint32 cdProd, Dinheiro quantidade, bool definir);
     bool atualizaFimFase();
@@ -155,6 +164,7 @@ private:
     QDateTime inicioFase_;
     Falha falha_;
     int instrucoes_ = 0;
+    bool semInstrucaoUnica_ = false;
 };
 
 } // namespace tarimo

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/configuracao/Estado.h"
+#include "core/dados/Catalogo.h"
 #include "core/dados/Dados.h"
 #include "core/erros/TrataErro.h"
 #include "core/interface/Entrada.h"
@@ -41,7 +42,16 @@ JanelaCodigosEncontrados::JanelaCodigosEncontrados(QWidget* pai) : QDialog(pai) 
     l->addWidget(grade_);
     l->addWidget(pb_);
     l->addWidget(lblInfo_);
-    resize(620, 260);
+    setFixedSize(620, 260); // fixed border
+    // the window sees every key first (Esc from any of its controls)
+    for (auto* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+    RegistraTela(this);
+}
+
+void JanelaCodigosEncontrados::showEvent(QShowEvent* evento) {
+    QDialog::showEvent(evento);
+    CentralizaForm(this);
 }
 
 void JanelaCodigosEncontrados::IniciaReferencia(const QList<CandidatoProduto>& candidatos) {
@@ -96,15 +106,14 @@ void JanelaCodigosEncontrados::escolhe(int linha) {
 }
 
 bool JanelaCodigosEncontrados::eventFilter(QObject* alvo, QEvent* evento) {
-    if (alvo == grade_ && evento->type() == QEvent::KeyPress) {
+    if (evento->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(evento);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            escolhe(grade_->linhaCorrente());
+        if (k->key() == Qt::Key_Escape) {
+            reject();
             return true;
         }
-        if (k->key() == Qt::Key_Escape) {
-            cancelado_ = true;
-            reject();
+        if (alvo == grade_ && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            escolhe(grade_->linhaCorrente());
             return true;
         }
     }
@@ -113,11 +122,17 @@ bool JanelaCodigosEncontrados::eventFilter(QObject* alvo, QEvent* evento) {
 
 void JanelaCodigosEncontrados::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Escape) {
-        cancelado_ = true;
         reject();
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+void JanelaCodigosEncontrados::reject() {
+    cancelado_ = true;
+    escolha_ = -1;
+    estado().retornos[0] = QVariant();
+    QDialog::reject();
 }
 
 } // namespace tarimo

@@ -2,6 +2,8 @@
 // CONS_REF_PROD, "Códigos encontrados": the operator picks one product when a
 // typed code matches several. The choice goes into the shared search result
 // (estado().retornos[0], empty when nothing was chosen) and escolhido().
+// Registered in the window catalogue when built, centred when shown; Esc from
+// any of its controls closes it without a choice.
 #include <QDialog>
 
 #include "stock/ResolucaoCodigo.h"
@@ -24,9 +26,15 @@ public:
     const CandidatoProduto* escolhido() const { return escolha_ < 0 ? nullptr : &candidatos_[escolha_]; }
     bool cancelado() const { return cancelado_; }
 
+public slots:
+    // Closed without a choice (Esc, the title bar's close): the shared search
+    // result is emptied.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* alvo, QEvent* evento) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* evento) override; // centred on its screen
 
 private:
     void escolhe(int linha);

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -445,11 +446,26 @@ void JanelaConferenciaRessuprimento::CarregaRessuprimento() {
 }
 
 void JanelaConferenciaRessuprimento::mostraItens() {
-    PreenchimentoGrade p(*grade1_);
+    const int corrente = grade1_->linhaCorrente();
+    const int rolagem = grade1_->verticalScrollBar()->value(), lateral = grade1_->horizontalScrollBar()->value();
+    {
+        // Rows rebuilt from nothing stay unannounced until the end of the
+        // filling: the view learns of them in one step, instead of one change
+        // per cell of rows it already showed (thousands on a large load).
+        PreenchimentoGrade p(*grade1_);
+        preencheItens();
+    }
+    // the operator's row stays current and the list where it was scrolled
+    if (corrente >= 1 && corrente < grade1_->linhas())
+        grade1_->defineLinhaCorrente(corrente);
+    grade1_->verticalScrollBar()->setValue(rolagem);
+    grade1_->horizontalScrollBar()->setValue(lateral);
+}
+
+void JanelaConferenciaRessuprimento::preencheItens() {
     const auto& itens = conf_.pendentes();
+    grade1_->defineLinhas(1);
     grade1_->defineLinhas(qMax(2, int(itens.size()) + 1));
-    if (itens.isEmpty())
-        LimpaGrid(*grade1_);
     const QColor fora = palette().color(QPalette::ToolTipBase);
     const QColor maior = palette().color(QPalette::Inactive, QPalette::WindowText);
     for (int i = 0; i < itens.size(); ++i) {
@@ -919,6 +935,8 @@ bool JanelaConferenciaRessuprimento::teclaCodigoProduto(QKeyEvent* k) {
         LeProduto(); // the focus stays here: the reader's next code lands in this box
         return true;
     }
+    if (k->key() == Qt::Key_Tab && lendo_)
+        return true; // the Tab some readers send after Enter keeps the box too
     const QString t = k->text();
     if (t == QLatin1String("*")) {
         const auto q = Dinheiro::dePtBr(txtCdProd_->text().trimmed());

@@ -59,6 +59,7 @@ private:
     bool teclaCodigoProduto(QKeyEvent* k);
     void aplicaEstadoLeitura();
     void mostraItens();
+    void preencheItens();
     void mostraValidados();
     void mostraFases();
     void AtualizaTotais();

@@ -247,3 +247,71 @@ TEST_F(Conferencia, DoisProcessosAbremFasesComCodigosDiferentes) {
                                            " from est_prod_transf_conf_fases")),
               QStringLiteral("10/10"));
 }
+
+// A read of an open phase on PostgreSQL is one statement; the general way (a
+// transaction of plain statements, as on other databases) writes the same rows.
+TEST_F(Conferencia, LeituraEmUmaInstrucaoOuPeloCaminhoGeral) {
+    QStringList estados;
+    for (const bool geral : {false, true}) {
+        SCOPED_TRACE(geral ? "geral" : "uma instrução");
+        central.executa(QStringLiteral("delete from est_prod_transf_conf_fases_itens;"
+                                       " delete from est_prod_transf_conf_fases"));
+        ConferenciaRessuprimento c;
+        c.defineSemInstrucaoUnica(geral);
+        ASSERT_EQ(c.carrega(100, false), R::Ok);
+        ASSERT_EQ(c.confirmaProduto(10, {}, un(1)), R::Ok); // opens the phase
+        QList<int> porLeitura;
+        for (auto [p, q] : {std::pair{10, 1}, {12, 2}, {12, 1}, {13, 1}}) {
+            const int antes = c.instrucoes();
+            ASSERT_EQ(c.confirmaProduto(p, p == 13 ? QStringLiteral("DENTAL") : QString(), un(q)), R::Ok);
+            porLeitura << c.instrucoes() - antes;
+        }
+        if (geral)
+            for (int n : porLeitura)
+                EXPECT_GE(n, 2);
+        else
+            EXPECT_EQ(porLeitura, (QList<int>{1, 1, 1, 1}));
+        EXPECT_EQ(codigos(c.validados()), (QList<qint32>{10, 12}));
+        EXPECT_EQ(codigos(c.pendentes()), (QList<qint32>{11, 13}));
+        EXPECT_EQ(central.valor(QStringLiteral("select count(*) from est_prod_transf_conf_fases"
+                                               " where hr_fim >= hr_ini")),
+                  QStringLiteral("1"));
+        estados << central.valor(QStringLiteral("select string_agg(cd_prod || '=' || qtde_prod_conf, ' '"
+                                                " order by cd_prod) from est_prod_transf_conf_fases_itens"));
+    }
+    EXPECT_EQ(estados, (QStringList{QStringLiteral("10=2.000 12=3.000 13=1.000"),
+                                    QStringLiteral("10=2.000 12=3.000 13=1.000")}));
+}
+
+// Items are listed only with a product row and a full address; a product
+// without description is still listed.
+TEST_F(Conferencia, CargaSoComProdutoEEndereco) {
+    central.executa(QStringLiteral(
+        "insert into est_prod_cpl (cd_emp, cd_filial, cd_prod, qt_est, gav, prat) values (1, 1, 99, 1, 1, 1),"
+        " (1, 1, 17, 1, 1, 1);"
+        "insert into est_prod (cd_emp, cd_prod, ds_prod) values (1, 17, null);"
+        "insert into est_prod_transf_it (cd_emp, cd_filial, cd_ctr, cd_prod, qt_at) values (1, 1, 100, 99, 1),"
+        " (1, 1, 100, 17, 1)"));
+    ConferenciaRessuprimento c;
+    ASSERT_EQ(c.carrega(100, false), R::Ok);
+    EXPECT_EQ(codigos(c.pendentes()), (QList<qint32>{17, 10, 11, 12})); // no description sorts first
+    EXPECT_EQ(c.pendentes().first().dsProd, QString());
+    // PostgreSQL's own statement (per-item probes) and the portable one give
+    // the same rows, every field, in both orders
+    const auto linhas = [](const QList<ItemConferencia>& l) {
+        QStringList r;
+        for (const auto& it : l)
+            r << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                     .arg(it.cdProd)
+                     .arg(it.cdBarra, it.endereco, it.dsProd, it.qtAt.ptBr(), it.qtEst.ptBr());
+        return r;
+    };
+    for (bool endereco : {false, true}) {
+        ConferenciaRessuprimento geral;
+        geral.defineSemInstrucaoUnica(true);
+        ASSERT_EQ(c.carrega(100, endereco), R::Ok);
+        ASSERT_EQ(geral.carrega(100, endereco), R::Ok);
+        EXPECT_EQ(linhas(c.pendentes()), linhas(geral.pendentes())) << endereco;
+        EXPECT_EQ(c.pendentes().size(), 4);
+    }
+}

@@ -1,5 +1,6 @@
 // EST_PROD_TRANSF_CONF offscreen, driven by synthesised keys as a bar-code
 // reader and an operator would type them, against PostgreSQL.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -302,4 +303,90 @@ TEST_F(JanelaConferencia, ReaplicaFaseAntigaEItemSemPrateleira) {
     processa();
     EXPECT_EQ(roteiro().ultimoTexto(), QStringLiteral("Quantidade do ressuprimento difere da quantidade do Chek Out."));
     EXPECT_EQ(central.valor(QStringLiteral("select count(*) from est_prod_transf_conf")), QStringLiteral("0"));
+}
+
+// "12*" sets the quantity of the next read; a settled product read again goes
+// back from MSHFlexGrid4 to MSHFlexGrid1 with its quantity to send, painted and
+// alerted as above it; the Tab a reader sends after Enter keeps the box.
+TEST_F(JanelaConferencia, QuantidadeDigitadaExcessoVoltaALista) {
+    abre(100);
+    leitura();
+    Grade* g1 = grade("MSHFlexGrid1");
+    Grade* g4 = grade("MSHFlexGrid4");
+    digita(caixa("TXT_CD_PROD"), QStringLiteral("2*7891000000014\r"));
+    processa();
+    EXPECT_EQ(coluna(g4, 0), QStringList{QStringLiteral("000010")}); // 2 of 2: settled
+    EXPECT_EQ(coluna(g1, 6), (QStringList{"000012", "000011"}));
+    EXPECT_EQ(caixa("TXT_QUANT")->text(), QStringLiteral("1,00"));
+    EXPECT_FALSE(w<QTimer>("Timer2")->isActive());
+    const int alertas = tocou;
+
+    digita(caixa("TXT_CD_PROD"), QStringLiteral("7891000000014\r"));
+    processa();
+    EXPECT_EQ(coluna(g4, 0), QStringList{QString()}); // MSHFlexGrid4 empty again
+    ASSERT_EQ(g1->linhas(), 4);
+    EXPECT_EQ(g1->texto(3, 6), QStringLiteral("000010"));
+    EXPECT_EQ(g1->texto(3, 3), QStringLiteral("2,00")); // its quantity to send, not 0,00
+    EXPECT_EQ(g1->texto(3, 4), QStringLiteral("3,00"));
+    EXPECT_EQ(g1->texto(3, 5), QStringLiteral("1"));
+    EXPECT_EQ(g1->corFundoLinha(3), j->palette().color(QPalette::Inactive, QPalette::WindowText));
+    EXPECT_FALSE(w<QTimer>("Timer1")->isActive()); // not a foreign product
+    EXPECT_TRUE(w<QTimer>("Timer2")->isActive());
+    EXPECT_GT(tocou, alertas);
+
+    // a count of 12 typed before the code; the grid's current row survives the refill
+    g1->defineLinhaCorrente(3);
+    digita(caixa("TXT_CD_PROD"), QStringLiteral("12*11\r"));
+    processa();
+    EXPECT_EQ(g1->linhaCorrente(), 3);
+    EXPECT_EQ(g1->texto(2, 6), QStringLiteral("000011"));
+    EXPECT_EQ(g1->texto(2, 4), QStringLiteral("12,00"));
+    EXPECT_EQ(central.valor(QStringLiteral("select string_agg(cd_prod || '=' || qtde_prod_conf, ' ' order by cd_prod)"
+                                           " from est_prod_transf_conf_fases_itens")),
+              QStringLiteral("10=3.000 11=12.000"));
+
+    // the reader's Tab after Enter: the next code still lands in TXT_CD_PROD
+    j->activateWindow();
+    caixa("TXT_CD_PROD")->setFocus();
+    processa();
+    ASSERT_EQ(QApplication::focusWidget(), caixa("TXT_CD_PROD"));
+    digita(QApplication::focusWidget(), QStringLiteral("11\r"));
+    posta(QApplication::focusWidget(), Qt::Key_Tab, QStringLiteral("\t"));
+    processa();
+    EXPECT_EQ(QApplication::focusWidget(), caixa("TXT_CD_PROD"));
+    EXPECT_EQ(g1->texto(2, 4), QStringLiteral("13,00"));
+}
+
+// Invoiced (status 2): frozen like a pre-invoice, A and F12 refused. A
+// replenishment invoiced while its alteration panel was open: the quantity
+// stays, the same warning, and the window shows it reloaded and frozen.
+TEST_F(JanelaConferencia, FaturadoCongeladoEFaturadoDuranteAlteracao) {
+    abre(103);
+    EXPECT_FALSE(w<QFrame>("Frame1")->isEnabled());
+    posta(j.get(), Qt::Key_A, QStringLiteral("a"));
+    posta(j.get(), Qt::Key_F12);
+    processa();
+    EXPECT_TRUE(w<QFrame>("PFAlteracaoRessuprimento")->isHidden());
+    EXPECT_FALSE(j->lendo());
+    EXPECT_EQ(roteiro().textos(), (QStringList{QStringLiteral("Ressuprimento faturado ou com pré-fatura gerada"),
+                                               QStringLiteral("Ressuprimento faturado ou com pré-fatura gerada")}));
+
+    caixa("TXT_CD_TRANSF")->setText(QStringLiteral("100")); // the frozen frame takes no keys
+    j->CarregaRessuprimento();
+    ASSERT_TRUE(w<QFrame>("Frame1")->isEnabled());
+    posta(j.get(), Qt::Key_A, QStringLiteral("a"));
+    processa();
+    ASSERT_FALSE(w<QFrame>("PFAlteracaoRessuprimento")->isHidden());
+    digita(caixa("TXT_CD_PROD_ALT"), QStringLiteral("12\r"));
+    processa();
+    ASSERT_EQ(rotulo("LBL_DS_PROD_ALT"), QStringLiteral("CREME"));
+    central.executa(QStringLiteral("update est_prod_transf set sts_transf = 2 where cd_ctr = 100"));
+    digita(caixa("TXT_QUANT_ALT"), QStringLiteral("9\r"));
+    processa();
+    EXPECT_EQ(roteiro().ultimoTexto(), QStringLiteral("Ressuprimento faturado ou com pré-fatura gerada"));
+    EXPECT_EQ(central.valor(QStringLiteral("select qt_at from est_prod_transf_it where cd_ctr = 100 and cd_prod = 12")),
+              QStringLiteral("3.000"));
+    EXPECT_TRUE(w<QFrame>("PFAlteracaoRessuprimento")->isHidden());
+    EXPECT_EQ(rotulo("LBL_STATUS"), QStringLiteral("2 - Faturado"));
+    EXPECT_FALSE(w<QFrame>("Frame1")->isEnabled());
 }

@@ -1,11 +1,19 @@
 // Product-code resolution on a real database: one table of what a reader or
 // an operator may type, in both search modes, with the candidates expected and
 // the statements each read may run (one at most).
+#include <QCoreApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
 #include <gtest/gtest.h>
 
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
+#include "core/interface/Grade.h"
+#include "stock/JanelaCodigosEncontrados.h"
 #include "stock/ResolucaoCodigo.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
@@ -136,4 +144,67 @@ TEST(ValidaCodBarra, DigitoVerificadorPelaDireita) {
     EXPECT_TRUE(roteiro().mensagens.isEmpty());
     EXPECT_FALSE(ResolucaoCodigo::ValidaCodBarra(QStringLiteral("7891000000015"), true));
     EXPECT_EQ(roteiro().ultimoTexto(), QStringLiteral("Código de barras inválido!"));
+}
+
+// CONS_REF_PROD offscreen: registered and centred when it opens, fixed size;
+// Enter on a row hands back its code with the candidate's own closed-box flag;
+// Esc from any control leaves the shared search result empty.
+TEST_F(Resolucao, JanelaCodigosEncontradosEnterEEsc) {
+    estado().cdFilial = 1;
+    central.executa(QStringLiteral("insert into est_prod_cpl (cd_emp, cd_filial, cd_prod, qt_est) values"
+                                   " (1, 1, 10, 7), (1, 1, 13, 2)"));
+    ResolucaoCodigo r;
+    r.defineModo(ResolucaoCodigo::ModoCodigo);
+    const auto candidatos = r.BuscaCodigoProduto(QStringLiteral("20000000000103")); // box of 10, unit of 13
+    ASSERT_EQ(candidatos.size(), 2);
+
+    const auto tecla = [](QObject* alvo, int codigo) {
+        QKeyEvent k(QEvent::KeyPress, codigo, Qt::NoModifier);
+        QCoreApplication::sendEvent(alvo, &k);
+    };
+    {
+        estado().retornos[0] = QStringLiteral("antigo");
+        JanelaCodigosEncontrados j;
+        j.IniciaReferencia(candidatos);
+        j.show();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(j.objectName(), QStringLiteral("CONS_REF_PROD"));
+        EXPECT_EQ(j.windowTitle(), QStringLiteral("Códigos encontrados"));
+        EXPECT_EQ(j.minimumSize(), j.maximumSize());
+        const QRect tela = j.screen()->geometry();
+        EXPECT_LE(qAbs(j.frameGeometry().center().x() - tela.center().x()), 1);
+        EXPECT_LE(qAbs(j.frameGeometry().center().y() - tela.center().y()), 1);
+        EXPECT_EQ(central.valor(QStringLiteral("select ds_caption from glb_frms where nm_frm = 'CONS_REF_PROD'")),
+                  QStringLiteral("Códigos Encontrados")); // the catalogue keeps captions in proper case
+        auto* g = j.findChild<Grade*>(QStringLiteral("FLEX_REF_FORN"));
+        ASSERT_EQ(g->linhas(), 3);
+        EXPECT_EQ(g->texto(1, 0), QStringLiteral("000010"));
+        EXPECT_EQ(g->texto(1, 2), QStringLiteral("7,00"));
+        EXPECT_EQ(g->texto(2, 2), QStringLiteral("2,00"));
+        EXPECT_TRUE(j.findChild<QLabel*>(QStringLiteral("LBL_INFO_PROGRES"))->text().isEmpty());
+        g->defineLinhaCorrente(1);
+        tecla(g, Qt::Key_Return);
+        EXPECT_EQ(j.result(), QDialog::Accepted);
+        ASSERT_NE(j.escolhido(), nullptr);
+        EXPECT_EQ(j.escolhido()->cdProd, QStringLiteral("10"));
+        EXPECT_EQ(j.escolhido()->caixaFechada, 1); // the box code of 10, not flag 0
+        EXPECT_EQ(estado().retornos[0].toString(), QStringLiteral("10"));
+    }
+    // Esc on the grid and on another control of the window: nothing chosen
+    for (const char* onde : {"FLEX_REF_FORN", "PB"}) {
+        SCOPED_TRACE(onde);
+        estado().retornos[0] = QStringLiteral("antigo");
+        JanelaCodigosEncontrados j;
+        j.IniciaReferencia(candidatos);
+        j.show();
+        QCoreApplication::processEvents();
+        tecla(j.findChild<QWidget*>(QString::fromLatin1(onde)), Qt::Key_Escape);
+        EXPECT_EQ(j.result(), QDialog::Rejected);
+        EXPECT_TRUE(j.isHidden());
+        EXPECT_TRUE(j.cancelado());
+        EXPECT_EQ(j.escolhido(), nullptr);
+        EXPECT_FALSE(estado().retornos[0].isValid());
+    }
+    EXPECT_EQ(central.valor(QStringLiteral("select count(*) from glb_frms where nm_frm = 'CONS_REF_PROD'")),
+              QStringLiteral("1"));
 }
