@@ -7,30 +7,47 @@
 //   janela      the whole search of PDV_MOV offscreen (four lists, grids filled)
 //   por_cupom   for reference: the store coupons, then one head-office look-up
 //               per coupon, as the window's first form did
-// Each is printed at the end as a ratio to the floor.
+//   piso_fresco / primeira_busca   the floor and ConfereFiscal on connections
+//               opened for that one search (the first search of the day)
+// Each runs five repetitions; the medians are printed as ratios to the floor
+// and the verdict comes from them.
+//
+// Then the batch over a month like the demo's (stores 2 and 3, five cash
+// desks, 30 days, 20 coupons per cash desk and day, the demo generators),
+// serial (--paralelo 1) and parallel (8), every connection through
+// ProxyAtraso.h, without delay and with TARIMO_BENCH_ATRASO_MS (default 10)
+// each way: medians of three runs, the ratio delayed / undelayed (target <= 2),
+// the round trips per store and the report's digest, the same in every run.
+// TARIMO_BENCH_SO_LOTE=1 runs only the batch.
 //
 // Data: db/demo's generators for branch 2 on one day with TARIMO_BENCH_ESCALA
 // fiscal coupons per cash desk (default 5000), items included; then a few
 // percent of cash desk 2's coupons are made to differ at the head office.
 #include <QApplication>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
 #include <memory>
 
+#include "ProxyAtraso.h"
 #include "SemTela.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
 #include "core/interface/Grade.h"
 #include "pos_check/Conferencia.h"
+#include "pos_check/ConferenciaLote.h"
 #include "pos_check/JanelaPdvMov.h"
 #include "pos_check/LigacaoLoja.h"
 
@@ -120,8 +137,9 @@ void apagaDados(const Ambiente& a) {
 // Reads every value of every row, as any consumer of the set must.
 qint64 consome(QSqlQuery& q) {
     qint64 n = 0;
+    const int colunas = q.record().count(); // once: record() copies the row's record
     while (q.next()) {
-        for (int c = 0; c < q.record().count(); ++c)
+        for (int c = 0; c < colunas; ++c)
             benchmark::DoNotOptimize(q.value(c));
         ++n;
     }
@@ -142,9 +160,17 @@ const char* const SqlLoja =
     "AND I.CD_FILIAL = V.CD_FILIAL AND I.CD_VD = V.CD_VD AND I.ST_IT = 1 AND P.TP_PROD = 10) "
     "FROM PDV_VD V WHERE V.CD_EMP = 1 AND V.CD_FILIAL = ? AND V.CD_CX = ? AND V.NR_ECF > 0 AND V.DT_VD = ?";
 
-void piso(benchmark::State& state) {
+FiltroConferencia filtro() {
+    FiltroConferencia f;
+    f.filial = Filial;
+    f.caixa = Caixa;
+    f.data = Dia;
+    return f;
+}
+
+qint64 leituraPiso() {
     qint64 linhas = 0;
-    for (auto _ : state) {
+    {
         QSqlQuery loja = consulta(conexaoLoja());
         loja.prepare(QString::fromLatin1(SqlLoja));
         loja.addBindValue(Filial);
@@ -168,15 +194,41 @@ void piso(benchmark::State& state) {
             aborta(matriz.lastError().text());
         linhas += consome(matriz);
     }
+    return linhas;
+}
+
+void piso(benchmark::State& state) {
+    qint64 linhas = 0;
+    for (auto _ : state)
+        linhas = leituraPiso();
     state.counters["linhas"] = double(linhas);
 }
 
-FiltroConferencia filtro() {
-    FiltroConferencia f;
-    f.filial = Filial;
-    f.caixa = Caixa;
-    f.data = Dia;
-    return f;
+// Both connections closed and opened again before the work: what the first
+// search of the day pays. The store opens the way the window opens it.
+void reabre() {
+    QSqlDatabase c = conexaoCentral();
+    c.close();
+    if (!c.open())
+        aborta(c.lastError().text());
+    const Ambiente& a = *ambiente;
+    if (!ConectaBancoLoja(a.host, a.usuario, a.senha, a.loja, a.porta.toInt()))
+        aborta(QStringLiteral("a loja não conectou"));
+}
+
+void pisoFresco(benchmark::State& state) {
+    for (auto _ : state) {
+        reabre();
+        benchmark::DoNotOptimize(leituraPiso());
+    }
+}
+
+void primeiraBusca(benchmark::State& state) {
+    for (auto _ : state) {
+        reabre();
+        if (ConfereFiscal(filtro()).situacao != Situacao::Ok)
+            aborta(QStringLiteral("ConfereFiscal falhou"));
+    }
 }
 
 void motor(benchmark::State& state) {
@@ -244,17 +296,134 @@ void porCupom(benchmark::State& state) {
     state.counters["achados"] = achados;
 }
 
-// Keeps the mean real time of each benchmark for the ratios.
+// Keeps the median real time of each benchmark's repetitions for the ratios.
 class Relator : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> tempos;
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
                 tempos[r.run_name.function_name] = r.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
     }
 };
+
+double mediana(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The batch over the demo month through the delaying relay. Returns 1 when the
+// target is missed or a run's report differs.
+int loteDoMes(const Ambiente& a) {
+    const QString sufixo = QString::number(QCoreApplication::applicationPid());
+    const QString central = QStringLiteral("bench_mes_central_") + sufixo,
+                  loja02 = QStringLiteral("bench_mes_loja02_") + sufixo,
+                  loja03 = QStringLiteral("bench_mes_loja03_") + sufixo;
+    const QDate de(2026, 11, 1), ate(2026, 11, 30);
+    bench::escreve(
+        QStringLiteral("gerando o mês de demonstração (lojas 2 e 3) em %1, %2 e %3...").arg(central, loja02, loja03));
+    for (const QString& b : {central, loja02, loja03})
+        psql(QStringLiteral("postgres"), {"-c", QStringLiteral("CREATE DATABASE %1").arg(b)});
+    aplicaEsquema(central, QStringLiteral("central"));
+    aplicaEsquema(loja02, QStringLiteral("store"));
+    aplicaEsquema(loja03, QStringLiteral("store"));
+    const QStringList mes{
+        "-v", "escala=20", "-v", "data_ini=" + de.toString(Qt::ISODate), "-v", "data_fim=" + ate.toString(Qt::ISODate)};
+    psql(loja02, mes + QStringList{"-v", "filial=2", "-f", QStringLiteral(TARIMO_RAIZ "/db/demo/gera_loja.sql")});
+    psql(loja03, mes + QStringList{"-v", "filial=3", "-f", QStringLiteral(TARIMO_RAIZ "/db/demo/gera_loja.sql")});
+
+    bench::ProxyAtraso proxyCentral(a.porta.toInt()), proxy02(a.porta.toInt()), proxy03(a.porta.toInt());
+    if (!proxyCentral.porta() || !proxy02.porta() || !proxy03.porta())
+        aborta(QStringLiteral("o intermediário não escutou em 127.0.0.1"));
+    psql(central,
+         mes + QStringList{"-v", "loja_servidor=127.0.0.1", "-v", "loja_porta=" + a.porta, "-v",
+                           "loja_usuario=" + a.usuario, "-v", "banco_loja02=" + loja02, "-v", "banco_loja03=" + loja03,
+                           "-f", QStringLiteral(TARIMO_RAIZ "/db/demo/gera_central.sql")},
+         a.senha);
+    psql(central,
+         {"-c", QStringLiteral("UPDATE prc_filial_config SET valor = CASE cd_filial WHEN 2 THEN '%1' ELSE '%2' "
+                               "END WHERE upper(cd_chave) = 'PORT_SERV_BD'")
+                    .arg(proxy02.porta())
+                    .arg(proxy03.porta())});
+
+    int status = 0;
+    {
+        // The central connection as the programs open it (no driver options
+        // beyond the log off); the stores through ConectaBancoLoja's own.
+        QSqlDatabase c = conexaoCentral();
+        c.close();
+        c.setDatabaseName(
+            QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=127.0.0.1;PORT=%1;DATABASE=%2;UID=%3;PWD={%4};CommLog=0")
+                .arg(QString::number(proxyCentral.porta()), central, a.usuario, QString(a.senha).replace('}', "}}")));
+        if (!c.open())
+            aborta(c.lastError().text());
+        bool ok = false;
+        const QList<ParametrosLoja> lojas = LeParametrosTodasLojas(&ok);
+        if (!ok || lojas.size() != 2)
+            aborta(QStringLiteral("configuração das lojas não lida"));
+
+        const int atraso = qEnvironmentVariableIsSet("TARIMO_BENCH_ATRASO_MS")
+                               ? qEnvironmentVariableIntValue("TARIMO_BENCH_ATRASO_MS")
+                               : 10;
+        QSet<QByteArray> resumos;
+        std::map<std::pair<int, int>, double> medianas;
+        long long voltas02 = 0, voltas03 = 0, voltasCentral = 0;
+        int linhas = 0;
+        for (int ms : {0, atraso})
+            for (int paralelo : {1, 8}) {
+                for (bench::ProxyAtraso* p : {&proxyCentral, &proxy02, &proxy03})
+                    p->defineAtraso(ms);
+                std::vector<double> tempos;
+                for (int rep = 0; rep < 3; ++rep) {
+                    for (bench::ProxyAtraso* p : {&proxyCentral, &proxy02, &proxy03})
+                        p->zera();
+                    ConferenciaLote lote(lojas, de, ate);
+                    lote.defineParalelo(paralelo);
+                    QElapsedTimer t;
+                    t.start();
+                    const ResultadoLote r = lote.executa();
+                    tempos.push_back(double(t.nsecsElapsed()) / 1e6);
+                    if (r.houveFalha)
+                        aborta(QStringLiteral("o lote falhou"));
+                    QCryptographicHash h(QCryptographicHash::Sha1);
+                    for (const QStringList& l : r.linhas)
+                        h.addData(l.join(QLatin1Char(';')).toUtf8() + '\n');
+                    resumos.insert(h.result().toHex().left(16));
+                    linhas = int(r.linhas.size());
+                    if (paralelo == 1 && ms == 0 && rep == 0) {
+                        voltas02 = proxy02.voltas();
+                        voltas03 = proxy03.voltas();
+                        voltasCentral = proxyCentral.voltas();
+                    }
+                }
+                medianas[{ms, paralelo}] = mediana(tempos);
+            }
+        std::printf("\nLote do mês (%d linhas caixa/dia, 2 lojas), medianas de 3 execuções:\n", linhas);
+        for (int paralelo : {1, 8}) {
+            const double sem = medianas[{0, paralelo}], com = medianas[{atraso, paralelo}];
+            const double razao = sem > 0 ? com / sem : 0;
+            std::printf(
+                "  --paralelo %d  sem atraso %8.1f ms   %d ms cada sentido %8.1f ms   razão %5.2f  (meta <= 2,0: "
+                "%s)\n",
+                paralelo, sem, atraso, com, razao, razao <= 2.0 ? "ok" : "ACIMA");
+            if (razao > 2.0)
+                status = 1;
+        }
+        std::printf("  idas e voltas por loja (uma execução, --paralelo 1): loja 2 = %lld, loja 3 = %lld; "
+                    "central = %lld (%.1f por loja)\n",
+                    voltas02, voltas03, voltasCentral, double(voltasCentral) / 2);
+        std::printf("  resumo do relatório: %s (%s)\n", resumos.values().join(", ").constData(),
+                    resumos.size() == 1 ? "idêntico em todas as execuções" : "DIFERENTE ENTRE EXECUÇÕES");
+        if (resumos.size() != 1)
+            status = 1;
+        DesconectaBancoLoja();
+        c.close();
+    }
+    for (const QString& b : {central, loja02, loja03})
+        psql(QStringLiteral("postgres"), {"-c", QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(b)});
+    return status;
+}
 
 } // namespace
 
@@ -278,12 +447,14 @@ int main(int argc, char** argv) {
     if (ok && escala >= 10)
         a.escala = escala;
     ambiente = &a;
-    preparaDados(a);
+    estado().tipoBanco = QStringLiteral("POSTGRESQL");
+    const bool soLote = qEnvironmentVariableIntValue("TARIMO_BENCH_SO_LOTE") == 1;
+    if (!soLote)
+        preparaDados(a);
 
     int status = 0;
-    {
+    if (!soLote) {
         // The central connection the way the demo's data source opens it.
-        estado().tipoBanco = QStringLiteral("POSTGRESQL");
         QSqlDatabase central = conexaoCentral();
         central.setDatabaseName(
             QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={%5}")
@@ -307,29 +478,43 @@ int main(int argc, char** argv) {
         a.janela->findChild<QLineEdit*>(QStringLiteral("Msk_DT_Ini"))
             ->setText(Dia.toString(QStringLiteral("dd/MM/yyyy")));
 
-        benchmark::RegisterBenchmark("piso", piso)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-        benchmark::RegisterBenchmark("motor", motor)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-        benchmark::RegisterBenchmark("janela", janela)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+        for (const auto& [nome, funcao] :
+             {std::pair{"piso", &piso}, std::pair{"motor", &motor}, std::pair{"janela", &janela},
+              std::pair{"piso_fresco", &pisoFresco}, std::pair{"primeira_busca", &primeiraBusca}})
+            benchmark::RegisterBenchmark(nome, funcao)
+                ->Unit(benchmark::kMillisecond)
+                ->UseRealTime()
+                ->MinTime(1)
+                ->Repetitions(5)
+                ->ReportAggregatesOnly(true);
         benchmark::RegisterBenchmark("por_cupom", porCupom)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Iterations(2);
+            ->Iterations(1)
+            ->Repetitions(3)
+            ->ReportAggregatesOnly(true);
         Relator relator;
         benchmark::RunSpecifiedBenchmarks(&relator);
 
         const auto base = relator.tempos.find("piso");
         if (base != relator.tempos.end() && base->second > 0) {
-            std::printf("\nRazão ao piso (%d cupons fiscais no caixa):\n", a.escala);
+            std::printf("\nMedianas e razão ao piso (%d cupons fiscais no caixa):\n", a.escala);
             struct Meta {
                 const char* nome;
                 double limite;
             };
-            for (const Meta& m : {Meta{"piso", 0}, Meta{"motor", 1.5}, Meta{"janela", 3.0}, Meta{"por_cupom", 0}}) {
+            for (const Meta& m : {Meta{"piso", 0}, Meta{"motor", 1.5}, Meta{"janela", 3.0}, Meta{"por_cupom", 0},
+                                  Meta{"piso_fresco", 0}, Meta{"primeira_busca", 0}}) {
                 const auto t = relator.tempos.find(m.nome);
                 if (t == relator.tempos.end())
                     continue;
                 const double razao = t->second / base->second;
-                std::printf("  %-10s %9.1f ms  %6.2f x piso", m.nome, t->second, razao);
+                std::printf("  %-14s %9.1f ms  %6.2f x piso", m.nome, t->second, razao);
+                if (std::string(m.nome) == "primeira_busca") {
+                    const auto fresco = relator.tempos.find("piso_fresco");
+                    if (fresco != relator.tempos.end() && fresco->second > 0)
+                        std::printf("  %6.2f x piso_fresco", t->second / fresco->second);
+                }
                 if (m.limite > 0) {
                     std::printf("  (meta <= %.1f: %s)", m.limite, razao <= m.limite ? "ok" : "ACIMA");
                     if (razao > m.limite)
@@ -342,9 +527,11 @@ int main(int argc, char** argv) {
         DesconectaBancoLoja();
         central.close();
     }
+    status = std::max(status, loteDoMes(a));
     QSqlDatabase::removeDatabase(NomeConexaoCentral);
     QSqlDatabase::removeDatabase(NomeConexaoLoja);
-    apagaDados(a);
+    if (!soLote)
+        apagaDados(a);
     benchmark::Shutdown();
     return status;
 }

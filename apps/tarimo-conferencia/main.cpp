@@ -3,30 +3,17 @@
 // same configuration as the windows; never opens a dialog.
 #include <QCoreApplication>
 #include <QDate>
-#include <QFile>
-#include <QFileInfo>
-#include <QDialog>
 #include <QRegularExpression>
-#include <QSqlDatabase>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
-#include "core/interface/Terminal.h"
-#include "core/configuracao/Conexao.h"
-#include "core/configuracao/Conexoes.h"
-#include "core/dados/Dados.h"
-#include "core/interface/Dialogos.h"
-#include "core/erros/Encerramento.h"
-#include "core/configuracao/Estado.h"
-#include "core/configuracao/Ini.h"
 #include "core/configuracao/Inicio.h"
 #include "core/interface/Mensagens.h"
-#include "core/erros/TrataErro.h"
-#include "pos_check/Conferencia.h"
-#include "pos_check/ConferenciaLote.h"
+#include "core/interface/Terminal.h"
+#include "pos_check/ConferenciaComando.h"
 #include "pos_check/LigacaoLoja.h"
 
 using namespace tarimo;
@@ -41,8 +28,12 @@ constexpr int SaidaIgual = 0;
 constexpr int SaidaDiferente = 1;
 constexpr int SaidaErro = 2;
 
-QTextStream& saida() { return saidaTerminal(); }
-QTextStream& erro() { return erroTerminal(); }
+QTextStream& saida() {
+    return saidaTerminal();
+}
+QTextStream& erro() {
+    return erroTerminal();
+}
 
 void falha(const QString& texto) {
     erro() << texto << Qt::endl;
@@ -52,7 +43,8 @@ const QString Uso = QStringLiteral(
     "Uso:\n"
     "  tarimo-conferencia --filial N --caixa N --data DD/MM/AAAA [--cupom-ini N] [--cupom-fim N]\n"
     "                     [--aba fiscal|nao-fiscal|recebimentos|receitas] [--formato csv|texto]\n"
-    "  tarimo-conferencia --aba mfd --arquivo ARQUIVO.mdb --filial N --caixa N --data DD/MM/AAAA [--formato csv|texto]\n"
+    "  tarimo-conferencia --aba mfd --arquivo ARQUIVO.mdb --filial N --caixa N --data DD/MM/AAAA [--formato "
+    "csv|texto]\n"
     "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--aba ABA[,ABA]...]\n"
     "                     [--paralelo N] [--formato csv|texto]\n"
     "  tarimo-conferencia --help\n"
@@ -89,8 +81,8 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
             r.todas = true;
             continue;
         }
-        static const QStringList comValor = {"--filial", "--caixa",   "--data", "--cupom-ini", "--cupom-fim",
-                                             "--aba",    "--formato", "--de",   "--ate", "--arquivo", "--paralelo"};
+        static const QStringList comValor = {"--filial",  "--caixa", "--data", "--cupom-ini", "--cupom-fim", "--aba",
+                                             "--formato", "--de",    "--ate",  "--arquivo",   "--paralelo"};
         if (!comValor.contains(op)) {
             falha(QStringLiteral("Argumento inválido: ") + op + QLatin1Char('\n') + Uso);
             return false;
@@ -183,17 +175,6 @@ qint32 leCupom(const QString& texto) {
     return ok && v >= 0 ? v : -1;
 }
 
-QString textoPintura(Pintura p) {
-    switch (p) {
-    case Pintura::Vermelho:
-        return QStringLiteral("vermelho");
-    case Pintura::Cinza:
-        return QStringLiteral("cinza");
-    default:
-        return QString();
-    }
-}
-
 // Prints a table: csv with every column, or aligned text (hidden columns
 // left out, right-aligned where the grid aligns right).
 void imprimeTabela(const QStringList& cabecalhos, const QList<QStringList>& linhas, const QList<int>& ocultas,
@@ -229,44 +210,6 @@ void imprimeTabela(const QStringList& cabecalhos, const QList<QStringList>& linh
     linha(cabecalhos);
     for (const QStringList& l : linhas)
         linha(l);
-}
-
-// Command lines never open the configuration window: without a readable
-// configuration file nothing is done, and the message says where it was
-// looked for and how to point elsewhere.
-bool configuracaoLegivel() {
-    const QString ini = CaminhoArquivoIni(QStringLiteral("VELA2.ini"));
-    QFile f(ini);
-    if (QFileInfo(ini).isFile() && f.open(QIODevice::ReadOnly))
-        return true;
-    falha(QStringLiteral("Arquivo de configuração %1: %2. Informe a pasta que contém o VELA2.ini na variável de "
-                         "ambiente TARIMO_WINDIR.")
-              .arg(ini, QFileInfo::exists(ini) ? QStringLiteral("sem permissão de leitura")
-                                               : QStringLiteral("não encontrado")));
-    return false;
-}
-
-bool abreCentral() {
-    if (!configuracaoLegivel())
-        return false;
-    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-        falha(QStringLiteral("Não foi possível abrir a conexão com o banco de dados central."));
-        return false;
-    }
-    return true;
-}
-
-// Why a branch has nothing to check: it does not exist, or has no active
-// cash desk.
-QString filialSemCaixa(qint32 filial) {
-    const QString codigo = QStringLiteral("%1").arg(filial, 3, 10, QLatin1Char('0'));
-    ResultadoSql r;
-    Executa_Select(r, QStringLiteral("PRC_FILIAL"), QStringLiteral("CD_FILIAL"),
-                   QStringLiteral("CD_EMP = 1 AND CD_FILIAL = ?"), QString(), false, false, QString(), true,
-                   ConexaoEscolhaCentral, {filial});
-    if (r.executado() && !r.next())
-        return QStringLiteral("--filial: a filial %1 não existe.").arg(codigo);
-    return QStringLiteral("--filial: a filial %1 não tem caixa ativo.").arg(codigo);
 }
 
 int conferenciaUnica(const Argumentos& a) {
@@ -317,37 +260,6 @@ int conferenciaUnica(const Argumentos& a) {
         break;
     }
 
-    if (!abreCentral())
-        return SaidaErro;
-    const QList<qint32> caixas = CaixasAtivos(f.filial, &ok);
-    if (!ok)
-        return SaidaErro;
-    if (caixas.isEmpty()) {
-        falha(filialSemCaixa(f.filial));
-        return SaidaErro;
-    }
-    if (!caixas.contains(f.caixa)) {
-        QStringList ativos;
-        for (qint32 c : caixas)
-            ativos << QString::number(c);
-        falha(QStringLiteral("--caixa: o caixa %1 não está ativo na filial %2 (caixas ativos: %3).")
-                  .arg(f.caixa)
-                  .arg(f.filial, 3, 10, QLatin1Char('0'))
-                  .arg(ativos.join(QStringLiteral(", "))));
-        MsgInconsistencia(MsgEscolhaCaixa);
-        return SaidaErro;
-    }
-    const ParametrosLoja p = LeParametrosLoja(f.filial);
-    if (!p.completos()) {
-        MsgInconsistencia(MsgParametrosLojaNaoEncontrados);
-        return SaidaErro;
-    }
-    if (!ConectaBancoLoja(p.servidor, p.usuario, p.senha, p.banco, p.porta())) {
-        MsgInconsistencia(MsgNaoConectouFilial);
-        return SaidaErro;
-    }
-
-    const bool csv = a.formato == QLatin1String("csv");
     Aba aba = Aba::Fiscal;
     if (a.aba == QLatin1String("nao-fiscal"))
         aba = Aba::NaoFiscal;
@@ -355,65 +267,20 @@ int conferenciaUnica(const Argumentos& a) {
         aba = Aba::Recebimentos;
     else if (a.aba == QLatin1String("receitas"))
         aba = Aba::Receitas;
-    const FormatoConferencia formato = FormatoAba(aba);
-    QList<bool> direita;
-    for (const QString& campo : formato.formato.split(QLatin1Char('|')))
-        direita << campo.startsWith(QLatin1Char('>'));
-
-    QList<LinhaConferencia> linhas;
-    QList<std::pair<QString, QString>> extras;
-    bool diferente = false;
-    Situacao situacao = Situacao::Ok;
-    if (aba == Aba::Fiscal) {
-        const ResultadoFiscal r = ConfereFiscal(f);
-        situacao = r.situacao;
-        linhas = r.linhas;
-        const bool tem = !r.linhas.isEmpty();
-        extras = {{"total_loja", tem ? r.totalLoja.ptBr() : QString()},
-                  {"total_matriz", tem ? r.totalMatriz.ptBr() : QString()},
-                  {"total_issqn", tem ? r.totalIssqn.ptBr() : QString()},
-                  {"consolidacao_loja_valor", r.consolidacaoValor.ptBr()},
-                  {"consolidacao_loja_uuid", r.consolidacaoUuid},
-                  {"corrigir_consolidacao", r.corrigirHabilitado ? "habilitado" : "desabilitado"}};
-        diferente = FiscalDiverge(r);
-    } else {
-        const ResultadoLista r = aba == Aba::NaoFiscal      ? ConfereNaoFiscal(f)
-                                 : aba == Aba::Recebimentos ? ConfereRecebimentos(f)
-                                                            : ConfereReceitas(f);
-        situacao = r.situacao;
-        linhas = r.linhas;
-        if (aba == Aba::NaoFiscal)
-            extras = {{"LBL_TOT_VD_LIQ_NAO", "0,00"}, {"LBL_TOT_VD_TARIMO_NAO", "0,00"}};
-        else if (aba == Aba::Recebimentos)
-            extras = {{"lblTotRecPdv", "0,00"}, {"LblTotRecTarimo", "0,00"}};
-        for (const TotalConferencia& t : r.totais)
-            for (auto& e : extras)
-                if (e.first == t.chave)
-                    e.second = t.valor.ptBr();
-        diferente = ListaDiverge(aba, r);
-    }
-
-    QStringList cabecalhos = formato.cabecalhos;
-    cabecalhos[0] = QStringLiteral("Chave");
-    cabecalhos << QStringLiteral("Pintura") << QStringLiteral("Celulas");
-    QList<QStringList> tabela;
-    for (const LinhaConferencia& l : linhas) {
-        QStringList amarelas;
-        for (int c : l.celulasAmarelas)
-            amarelas << formato.cabecalhos.value(c);
-        tabela << (QStringList(l.celulas) << textoPintura(l.pintura) << amarelas.join(QLatin1Char('|')));
-    }
-    imprimeTabela(cabecalhos, tabela, formato.ocultas, direita, csv);
+    const ResultadoConferenciaUnica r = ConferenciaUnica(f, aba, falha);
+    if (!r.feita)
+        return SaidaErro;
+    const bool csv = a.formato == QLatin1String("csv");
+    imprimeTabela(r.cabecalhos, r.linhas, r.ocultas, r.direita, csv);
     if (!csv)
         saida() << '\n';
-    for (const auto& [nome, valor] : extras)
+    for (const auto& [nome, valor] : r.totais)
         saida() << (csv ? QStringLiteral("#") + nome + QLatin1Char('=') + valor : nome + QStringLiteral(": ") + valor)
                 << '\n';
     saida().flush();
-    DesconectaBancoLoja();
-    if (situacao != Situacao::Ok)
+    if (r.situacao != Situacao::Ok)
         return SaidaErro;
-    return diferente ? SaidaDiferente : SaidaIgual;
+    return r.diferente ? SaidaDiferente : SaidaIgual;
 }
 
 int conferenciaTodas(const Argumentos& a) {
@@ -440,35 +307,10 @@ int conferenciaTodas(const Argumentos& a) {
         }
         pedidas << v;
     }
-    if (!abreCentral())
-        return SaidaErro;
-    bool ok = false;
-    QList<ParametrosLoja> lojas = LeParametrosTodasLojas(&ok);
-    if (!ok)
-        return SaidaErro;
-    bool houveFalha = false;
-    if (!pedidas.isEmpty()) {
-        QList<ParametrosLoja> escolhidas;
-        for (qint32 filial : pedidas) {
-            bool achou = false;
-            for (const ParametrosLoja& p : lojas)
-                if (p.cdFilial == filial) {
-                    escolhidas << p;
-                    achou = true;
-                }
-            if (!achou) {
-                falha(QStringLiteral("Filial %1: ").arg(filial, 3, 10, QLatin1Char('0')) +
-                      MsgParametrosLojaNaoEncontrados);
-                houveFalha = true;
-            }
-        }
-        lojas = escolhidas;
-    } else if (lojas.isEmpty()) {
-        MsgInconsistencia(MsgFiliaisSemConfiguracao);
-        return SaidaErro;
-    }
-
-    AbasLote abas;
+    PedidoLote pedido;
+    pedido.filiais = pedidas;
+    pedido.de = de;
+    pedido.ate = ate;
     if (!a.abas.isEmpty()) {
         auto pedida = [&](const char* nome) {
             for (const QString& aba : a.abas)
@@ -476,22 +318,24 @@ int conferenciaTodas(const Argumentos& a) {
                     return true;
             return false;
         };
-        abas = AbasLote{pedida("fiscal"), pedida("nao-fiscal"), pedida("recebimentos"), pedida("receitas")};
+        pedido.abas = AbasLote{pedida("fiscal"), pedida("nao-fiscal"), pedida("recebimentos"), pedida("receitas")};
     }
-    ConferenciaLote lote(lojas, de, ate, abas);
-    lote.defineParalelo(a.paralelo.isEmpty() ? 8 : a.paralelo.trimmed().toInt());
+    pedido.paralelo = a.paralelo.isEmpty() ? 8 : a.paralelo.trimmed().toInt();
     const bool csv = a.formato == QLatin1String("csv");
     const bool terminal = isatty(fileno(stderr));
     if (terminal)
-        lote.defineProgresso([](qint32 filial, qint32 caixa, const QDate& dia) {
+        pedido.progresso = [](qint32 filial, qint32 caixa, const QDate& dia) {
             erro() << QStringLiteral("\rFilial %1 caixa %2 dia %3 ")
                           .arg(filial, 3, 10, QLatin1Char('0'))
                           .arg(caixa)
                           .arg(dia.toString(QStringLiteral("dd/MM/yyyy")))
                    << Qt::flush;
-        });
-    const ResultadoLote r = lote.executa();
-    houveFalha = houveFalha || r.houveFalha;
+        };
+    const ResultadoLoteComando feito = ConferenciaTodas(pedido, falha);
+    if (!feito.feito)
+        return SaidaErro;
+    const ResultadoLote& r = feito.lote;
+    const bool houveFalha = r.houveFalha;
     if (terminal)
         erro() << '\n' << Qt::flush;
     imprimeTabela(r.cabecalhos, r.linhas, {}, r.direita, csv);
@@ -534,9 +378,8 @@ int main(int argc, char** argv) {
     }
     const int codigo = a.aba == QLatin1String("mfd") && !a.todas
                            ? ConfereMfdLinhaComando(a.filiais, a.caixa, a.data, a.arquivo, a.formato == "csv")
-                           : a.todas ? conferenciaTodas(a)
-                                     : conferenciaUnica(a);
-    DesconectaBancoLoja();
-    conexaoCentral().close();
+                       : a.todas ? conferenciaTodas(a)
+                                 : conferenciaUnica(a);
+    EncerraConexoesLinhaComando();
     return codigo;
 }

@@ -6,11 +6,8 @@
 #include <QStringList>
 #include <QTextStream>
 
-#include "core/configuracao/Conexao.h"
-#include "core/configuracao/Conexoes.h"
-#include "core/configuracao/Estado.h"
 #include "core/interface/Mensagens.h"
-#include "pos_check/ConferenciaMfd.h"
+#include "pos_check/ConferenciaComando.h"
 
 using namespace tarimo;
 
@@ -60,12 +57,11 @@ int ConfereMfdLinhaComando(const QStringList& filiais, const QString& caixa, con
         break;
     }
     QTextStream erro(stderr);
-    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-        erro << QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.") << Qt::endl;
+    bool aberta = false;
+    const ResultadoMfd r = ConferenciaMfdLinhaComando(
+        f, [&erro](const QString& texto) { erro << texto << Qt::endl; }, &aberta);
+    if (!aberta)
         return 2;
-    }
-    estado().cdEmp = 1;
-    const ResultadoMfd r = ConfereMfd(f);
     if (r.situacao != Situacao::Ok) {
         if (!r.mensagem.isEmpty())
             erro << r.mensagem << Qt::endl;
@@ -116,6 +112,5 @@ int ConfereMfdLinhaComando(const QStringList& filiais, const QString& caixa, con
         saida << "\ntotal_pdv: " << r.totalPdv.ptBr() << "\ntotal_tarimo: " << r.totalTarimo.ptBr() << '\n';
     }
     saida.flush();
-    conexaoCentral().close();
     return r.pintadas() > 0 || r.naoEncontradas() > 0 ? 1 : 0;
 }

@@ -89,8 +89,10 @@ Gravacao gravaLinhaOuNada(bool loja, const QList<Instrucao>& instrucoes, int lin
     for (;;) {
         bool nenhumaLinha = false;
         QSqlDatabase c = loja ? conexaoLoja() : conexaoCentral();
-        if (!c.isOpen())
+        if (!c.isOpen()) {
             c.open();
+            EsqueceTempoLimite(c);
+        }
         Falha falha;
         bool ok = false;
         {

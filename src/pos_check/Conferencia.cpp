@@ -40,14 +40,6 @@ bool cancelado(const QVariant& st) {
     return st.toInt() != 0;
 }
 
-// The optional coupon range, written after the fixed filters.
-void faixaCupom(const FiltroConferencia& f, const QString& coluna, QString& sql, QVariantList& p) {
-    if (f.cupomIni > 0) {
-        sql += QStringLiteral(" AND ") + coluna + QStringLiteral(" BETWEEN ? AND ?");
-        p << f.cupomIni << f.cupomFim;
-    }
-}
-
 // Sum of the cells of a column, read back from their shown text.
 Dinheiro somaColuna(const QList<LinhaConferencia>& linhas, int coluna) {
     Dinheiro s;
@@ -89,17 +81,68 @@ size_t qHash(const ChaveCupom& c, size_t semente = 0) {
 
 using MapaCupons = QHash<ChaveCupom, CupomMatriz>;
 
-// The head-office coupons of one branch, cash desk and day in one statement.
-// The per-coupon look-up took "the first row" of a join that can repeat a
-// coupon (several sales or pending records); the order below makes that
-// first row the same on every run, and only the first row of a key is kept.
-bool leCuponsMatriz(const FiltroConferencia& f, int tipoCupom, MapaCupons& mapa) {
+// One cash desk's day inside a store's period.
+struct ChaveCaixaDia {
+    qint32 caixa;
+    QDate dia;
+    friend bool operator==(const ChaveCaixaDia&, const ChaveCaixaDia&) = default;
+};
+size_t qHash(const ChaveCaixaDia& c, size_t semente = 0) {
+    return qHashMulti(semente, c.caixa, c.dia);
+}
+
+using LinhasSql = QList<QVariantList>;
+
+// What is read: one cash desk's day (the window, with its coupon range) or
+// every cash desk of the branch over a period (the batch). Both read through
+// the same statements, the cash desk filter left out for the period, so a
+// day's rows are the same whichever way they were read.
+struct Recorte {
+    qint32 filial = 0;
+    qint32 caixa = -1; // < 0: every cash desk
+    QDate de, ate;
+    qint32 cupomIni = 0, cupomFim = 0;
+
+    // " AND <coluna> = ?" for one cash desk, nothing for all of them.
+    void filtraCaixa(const QString& coluna, QString& sql, QVariantList& p) const {
+        if (caixa < 0)
+            return;
+        sql += QStringLiteral(" AND ") + coluna + QStringLiteral(" = ?");
+        p << caixa;
+    }
+    void faixa(const QString& coluna, QString& sql, QVariantList& p) const {
+        if (cupomIni > 0) {
+            sql += QStringLiteral(" AND ") + coluna + QStringLiteral(" BETWEEN ? AND ?");
+            p << cupomIni << cupomFim;
+        }
+    }
+};
+
+// Runs a statement whose last column is the cash desk and splits its rows by
+// cash desk and the day of column `colunaDia`, keeping their order.
+bool leAgrupado(const QString& sql, const QVariantList& p, bool loja, int colunaDia,
+                QHash<ChaveCaixaDia, LinhasSql>& grupos) {
+    ResultadoSql r;
+    if (!le(r, sql, p, loja))
+        return false;
+    for (const QVariantList& linha : r.linhas())
+        grupos[ChaveCaixaDia{linha.last().toInt(), linha.value(colunaDia).toDate()}] << linha;
+    return true;
+}
+
+// The head-office coupons of one branch, cash desk(s) and day(s) in one
+// statement. The per-coupon look-up took "the first row" of a join that can
+// repeat a coupon (several sales or pending records); the order below makes
+// that first row the same on every run, and only the first row of a key is
+// kept.
+bool leCuponsMatriz(const Recorte& f, int tipoCupom, QHash<qint32, MapaCupons>& mapas,
+                    QHash<ChaveCaixaDia, int>& contagem) {
     QString sql;
     if (tipoCupom == 0)
         sql = QStringLiteral(
             "SELECT C.NR_ECF, C.DT_VD, C.VLR_LIQ_VD, C.ST_VD, COALESCE(V.CD_VD, 0) AS CD_VD, "
             "COALESCE(C.NR_ECF_UUID, '') AS UUID_CUPONS, COALESCE(V.NR_ECF_UUID, '') AS UUID_TARIMO, "
-            "COALESCE(P.NR_ECF, 0) AS PEND "
+            "COALESCE(P.NR_ECF, 0) AS PEND, C.CD_CX "
             "FROM PDV_VD_CUPONS C "
             "LEFT OUTER JOIN PDV_VD V ON V.CD_EMP = C.CD_EMP AND V.CD_FILIAL = C.CD_FILIAL AND V.NR_ECF = C.NR_ECF "
             "AND V.CD_CX = C.CD_CX AND V.DT_VD = C.DT_VD ");
@@ -107,34 +150,39 @@ bool leCuponsMatriz(const FiltroConferencia& f, int tipoCupom, MapaCupons& mapa)
         sql = QStringLiteral(
             "SELECT C.NR_ECF, C.DT_VD, C.VLR_LIQ_VD, C.ST_VD, COALESCE(V.CD_CTR, 0) AS CD_VD, "
             "COALESCE(C.NR_ECF_UUID, '') AS UUID_CUPONS, COALESCE(V.NR_ECF_UUID, '') AS UUID_TARIMO, "
-            "COALESCE(P.NR_ECF, 0) AS PEND "
+            "COALESCE(P.NR_ECF, 0) AS PEND, C.CD_CX "
             "FROM PDV_VD_CUPONS C "
             "LEFT OUTER JOIN PDV_CUPOM_NAO_FISCAL V ON V.CD_EMP = C.CD_EMP AND V.CD_FILIAL = C.CD_FILIAL "
             "AND V.NR_COO = C.NR_ECF AND V.CD_CX = C.CD_CX AND V.DT_CUPOM = C.DT_VD ");
     sql += QStringLiteral(
         "LEFT OUTER JOIN PDV_CONSLD_VD_CUPOM_PENDENCIA P ON P.CD_EMP = C.CD_EMP AND P.CD_FILIAL = C.CD_FILIAL "
         "AND P.NR_ECF = C.NR_ECF AND P.CD_CX = C.CD_CX AND P.DT_VD = C.DT_VD AND P.TP_CUPOM = C.TP_CUPOM "
-        "WHERE C.CD_EMP = 1 AND C.CD_FILIAL = ? AND C.CD_CX = ? AND C.TP_CUPOM = ");
+        "WHERE C.CD_EMP = 1 AND C.CD_FILIAL = ?");
+    QVariantList p{f.filial};
+    f.filtraCaixa(QStringLiteral("C.CD_CX"), sql, p);
+    sql += QStringLiteral(" AND C.TP_CUPOM = ");
     sql += tipoCupom == 0 ? QStringLiteral("0") : QStringLiteral("1");
     sql += QStringLiteral(" AND C.DT_VD BETWEEN ? AND ?");
-    QVariantList p{f.filial, f.caixa, f.data, f.data};
-    faixaCupom(f, QStringLiteral("C.NR_ECF"), sql, p);
+    p << f.de << f.ate;
+    f.faixa(QStringLiteral("C.NR_ECF"), sql, p);
     sql += QStringLiteral(" ORDER BY C.NR_ECF, C.DT_VD, 5");
     ResultadoSql r;
     if (!le(r, sql, p, false))
         return false;
-    while (r.next()) {
-        const ChaveCupom chave{r.value(0).toLongLong(), r.value(1).toDate()};
+    for (const QVariantList& linha : r.linhas()) {
+        MapaCupons& mapa = mapas[linha.value(8).toInt()];
+        const ChaveCupom chave{linha.value(0).toLongLong(), linha.value(1).toDate()};
         if (mapa.contains(chave))
             continue;
         CupomMatriz c;
-        c.valor = dinheiro(r.value(2));
-        c.cancelado = cancelado(r.value(3));
-        c.codigo = r.value(4).toLongLong();
-        c.uuidCupons = r.value(5).toString();
-        c.uuidTarimo = r.value(6).toString();
-        c.pendente = r.value(7).toLongLong() != 0;
+        c.valor = dinheiro(linha.value(2));
+        c.cancelado = cancelado(linha.value(3));
+        c.codigo = linha.value(4).toLongLong();
+        c.uuidCupons = linha.value(5).toString();
+        c.uuidTarimo = linha.value(6).toString();
+        c.pendente = linha.value(7).toLongLong() != 0;
         mapa.insert(chave, c);
+        ++contagem[ChaveCaixaDia{linha.value(8).toInt(), chave.dia}];
     }
     return true;
 }
@@ -268,59 +316,237 @@ FormatoConferencia FormatoAba(Aba aba) {
 }
 
 // ---------------------------------------------------------------------------
+// Reading: a fixed set of statements on each side whatever the number of cash
+// desks, days and coupons; the rows split in memory by cash desk and day.
 
-ResultadoFiscal ConfereFiscal(const FiltroConferencia& f) {
-    ResultadoFiscal res;
-    if (!f.data.isValid()) {
-        res.situacao = Situacao::DataInvalida;
-        return res;
+namespace {
+
+struct ChaveQuitacao {
+    qint32 caixa;
+    qint64 coo;
+    QString fatura;
+    friend bool operator==(const ChaveQuitacao&, const ChaveQuitacao&) = default;
+};
+size_t qHash(const ChaveQuitacao& c, size_t semente = 0) {
+    return qHashMulti(semente, c.caixa, c.coo, c.fatura);
+}
+
+const LinhasSql SemLinhas;
+
+} // namespace
+
+struct PeriodoConferencia::Dados {
+    Recorte recorte;
+    QHash<ChaveCaixaDia, QVariantList> consolidacoes;
+    QHash<ChaveCaixaDia, LinhasSql> fiscais, naoFiscais, recebimentos, receitas;
+    QHash<qint32, MapaCupons> cupons, cuponsNaoFiscais; // by cash desk
+    QHash<ChaveCaixaDia, int> contagemCupons, contagemNaoFiscais;
+    QHash<ChaveQuitacao, QList<std::pair<QDate, Dinheiro>>> quitacoes;
+    QSet<std::pair<qint64, qint64>> itensReceita; // head-office sale code, item
+
+    bool carrega(const Recorte& r, const Listas& listas);
+    static const LinhasSql& de(const QHash<ChaveCaixaDia, LinhasSql>& grupos, const ChaveCaixaDia& c) {
+        const auto it = grupos.constFind(c);
+        return it == grupos.constEnd() ? SemLinhas : *it;
     }
-    // The store's day consolidation of the cash desk.
-    ResultadoSql r;
-    if (!le(r,
-            QStringLiteral("SELECT VLR_VD_LIQ, COALESCE(NR_ECF_UUID, '') AS NR_ECF_UUID FROM PDV_CONSLD_VD "
-                           "WHERE CD_EMP = 1 AND CD_FILIAL = ? AND CD_CX = ? AND DT_MOV = ?"),
-            {f.filial, f.caixa, f.data}, true)) {
-        res.situacao = Situacao::Falha;
-        return res;
+    static const MapaCupons& mapa(const QHash<qint32, MapaCupons>& mapas, qint32 caixa) {
+        static const MapaCupons vazio;
+        const auto it = mapas.constFind(caixa);
+        return it == mapas.constEnd() ? vazio : *it;
     }
-    if (r.next()) {
+    void consolidacao(ResultadoFiscal& res, const ChaveCaixaDia& c) const {
+        const auto it = consolidacoes.constFind(c);
+        if (it == consolidacoes.constEnd())
+            return;
         res.consolidacaoEncontrada = true;
-        res.consolidacaoValor = dinheiro(r.value(0));
-        res.consolidacaoUuid = r.value(1).toString();
+        res.consolidacaoValor = dinheiro(it->value(0));
+        res.consolidacaoUuid = it->value(1).toString();
+    }
+};
+
+bool PeriodoConferencia::Dados::carrega(const Recorte& f, const Listas& listas) {
+    recorte = f;
+    const QString dia = QStringLiteral(" BETWEEN ? AND ?");
+    // Store side.
+    if (listas.fiscal) {
+        // The store's day consolidations of the cash desk(s).
+        QString sql = QStringLiteral("SELECT VLR_VD_LIQ, COALESCE(NR_ECF_UUID, '') AS NR_ECF_UUID, DT_MOV, CD_CX "
+                                     "FROM PDV_CONSLD_VD WHERE CD_EMP = 1 AND CD_FILIAL = ?");
+        QVariantList p{f.filial};
+        f.filtraCaixa(QStringLiteral("CD_CX"), sql, p);
+        sql += QStringLiteral(" AND DT_MOV") + dia + QStringLiteral(" ORDER BY CD_CX, DT_MOV");
+        p << f.de << f.ate;
+        ResultadoSql r;
+        if (!tarimo::le(r, sql, p, true))
+            return false;
+        for (const QVariantList& linha : r.linhas()) {
+            const ChaveCaixaDia c{linha.last().toInt(), linha.value(2).toDate()};
+            if (!consolidacoes.contains(c))
+                consolidacoes.insert(c, linha);
+        }
+
+        // The store's fiscal coupons, each with the value of its service items.
+        sql = QStringLiteral(
+            "SELECT V.CD_VD, V.DT_VD, V.NR_ECF, V.VLR_LIQ_VD, V.ST_VD, COALESCE(V.NR_ECF_UUID, '') AS NR_ECF_UUID, "
+            "COALESCE(V.CD_USU_CANCEL, 0) AS CD_USU_CANCEL, V.VLR_CONV, V.CD_CONV, V.CD_CLI, "
+            "COALESCE((SELECT SUM(I.VLR_IT * I.QT_IT) FROM PDV_VD_IT I INNER JOIN EST_PROD_CPL P "
+            "ON P.CD_EMP = I.CD_EMP AND P.CD_FILIAL = I.CD_FILIAL AND P.CD_PROD = I.CD_PROD "
+            "WHERE I.CD_EMP = V.CD_EMP AND I.CD_FILIAL = V.CD_FILIAL AND I.CD_VD = V.CD_VD "
+            "AND I.ST_IT = 1 AND P.TP_PROD = 10), 0) AS VLR_SERV, V.CD_CX "
+            "FROM PDV_VD V WHERE V.CD_EMP = 1 AND V.CD_FILIAL = ?");
+        p = {f.filial};
+        f.filtraCaixa(QStringLiteral("V.CD_CX"), sql, p);
+        sql += QStringLiteral(" AND V.NR_ECF > 0");
+        f.faixa(QStringLiteral("V.NR_ECF"), sql, p);
+        sql += QStringLiteral(" AND V.DT_VD") + dia + QStringLiteral(" ORDER BY V.NR_ECF, V.DT_VD");
+        p << f.de << f.ate;
+        if (!leAgrupado(sql, p, true, 1, fiscais))
+            return false;
+    }
+    if (listas.naoFiscal) {
+        QString sql = QStringLiteral("SELECT CD_CTR, DT_CUPOM, NR_COO, VLR_TO_CUPOM, VLR_CARTAO, ST_CUPOM, "
+                                     "COALESCE(NR_ECF_UUID, '') AS NR_ECF_UUID, TP_CUPOM_NAO_FISCAL, CD_CX "
+                                     "FROM PDV_CUPOM_NAO_FISCAL WHERE CD_FILIAL = ? AND DT_CUPOM") +
+                      dia;
+        QVariantList p{f.filial, f.de, f.ate};
+        f.faixa(QStringLiteral("NR_COO"), sql, p);
+        f.filtraCaixa(QStringLiteral("CD_CX"), sql, p);
+        sql += QStringLiteral(" ORDER BY NR_COO, DT_CUPOM");
+        if (!leAgrupado(sql, p, true, 1, naoFiscais))
+            return false;
+    }
+    if (listas.recebimentos) {
+        QString sql =
+            QStringLiteral(
+                "SELECT F.NRFATURA, F.VLR_TOT_RECBTO, C.CD_CTR, C.NR_COO, C.DT_CUPOM, C.VLR_TO_CUPOM, C.ST_CUPOM, "
+                "C.CD_CX "
+                "FROM PDV_CUPOM_NAO_FISCAL C INNER JOIN PDV_CUPOM_NAO_FISCAL_REC_FATURA F ON F.CD_EMP = C.CD_EMP "
+                "AND F.CD_FILIAL = C.CD_FILIAL AND F.CD_CX = C.CD_CX AND F.CD_CTR = C.CD_CTR "
+                "WHERE C.CD_FILIAL = ? AND C.DT_CUPOM") +
+            dia;
+        QVariantList p{f.filial, f.de, f.ate};
+        f.faixa(QStringLiteral("C.NR_COO"), sql, p);
+        f.filtraCaixa(QStringLiteral("C.CD_CX"), sql, p);
+        sql += QStringLiteral(" ORDER BY C.NR_COO, C.DT_CUPOM");
+        if (!leAgrupado(sql, p, true, 4, recebimentos))
+            return false;
+    }
+    if (listas.receitas) {
+        QString sql = QStringLiteral(
+            "SELECT DISTINCT V.NR_ECF, V.DT_VD, I.CD_IT, I.CD_PROD, P.DS_PROD, I.QT_IT, M.CD_MEDICO_REC, V.CD_CX "
+            "FROM PDV_VD V "
+            "INNER JOIN PDV_VD_IT I ON I.CD_EMP = V.CD_EMP AND I.CD_FILIAL = V.CD_FILIAL AND I.CD_VD = V.CD_VD "
+            "INNER JOIN PDV_VD_ORC O ON O.CD_EMP = V.CD_EMP AND O.CD_FILIAL = V.CD_FILIAL AND O.CD_VD = V.CD_VD "
+            "INNER JOIN EST_ORC_GLB_MEDICO M ON M.CD_EMP = O.CD_EMP AND M.CD_FILIAL = O.CD_FILIAL "
+            "AND M.NR_ORC = O.CD_ORC "
+            "INNER JOIN EST_PROD P ON P.CD_EMP = I.CD_EMP AND P.CD_PROD = I.CD_PROD "
+            "WHERE V.CD_EMP = 1 AND V.CD_FILIAL = ?");
+        QVariantList p{f.filial};
+        f.faixa(QStringLiteral("V.NR_ECF"), sql, p);
+        sql += QStringLiteral(" AND V.DT_VD") + dia;
+        p << f.de << f.ate;
+        f.filtraCaixa(QStringLiteral("V.CD_CX"), sql, p);
+        sql += QStringLiteral(" ORDER BY V.NR_ECF, V.DT_VD, I.CD_IT, I.CD_PROD, P.DS_PROD, I.QT_IT, M.CD_MEDICO_REC");
+        if (!leAgrupado(sql, p, true, 1, receitas))
+            return false;
     }
 
-    // The store's fiscal coupons, each with the value of its service items.
-    QString sql = QStringLiteral(
-        "SELECT V.CD_VD, V.DT_VD, V.NR_ECF, V.VLR_LIQ_VD, V.ST_VD, COALESCE(V.NR_ECF_UUID, '') AS NR_ECF_UUID, "
-        "COALESCE(V.CD_USU_CANCEL, 0) AS CD_USU_CANCEL, V.VLR_CONV, V.CD_CONV, V.CD_CLI, "
-        "COALESCE((SELECT SUM(I.VLR_IT * I.QT_IT) FROM PDV_VD_IT I INNER JOIN EST_PROD_CPL P "
-        "ON P.CD_EMP = I.CD_EMP AND P.CD_FILIAL = I.CD_FILIAL AND P.CD_PROD = I.CD_PROD "
-        "WHERE I.CD_EMP = V.CD_EMP AND I.CD_FILIAL = V.CD_FILIAL AND I.CD_VD = V.CD_VD "
-        "AND I.ST_IT = 1 AND P.TP_PROD = 10), 0) AS VLR_SERV "
-        "FROM PDV_VD V WHERE V.CD_EMP = 1 AND V.CD_FILIAL = ? AND V.CD_CX = ? AND V.NR_ECF > 0");
-    QVariantList p{f.filial, f.caixa};
-    faixaCupom(f, QStringLiteral("V.NR_ECF"), sql, p);
-    sql += QStringLiteral(" AND V.DT_VD BETWEEN ? AND ? ORDER BY V.NR_ECF, V.DT_VD");
-    p << f.data << f.data;
-    ResultadoSql loja;
-    if (!le(loja, sql, p, true)) {
-        res.situacao = Situacao::Falha;
-        return res;
+    // Head-office side, only for what the store has.
+    if ((!fiscais.isEmpty() || !receitas.isEmpty()) && !leCuponsMatriz(f, 0, cupons, contagemCupons))
+        return false;
+    if (!naoFiscais.isEmpty() && !leCuponsMatriz(f, 1, cuponsNaoFiscais, contagemNaoFiscais))
+        return false;
+    if (!recebimentos.isEmpty()) {
+        // The settlement look-up matched branch, cash desk, coupon and invoice,
+        // on any day: read that set once over the coupon numbers listed.
+        qint64 menor = 0, maior = 0;
+        bool primeiro = true;
+        for (const LinhasSql& grupo : std::as_const(recebimentos))
+            for (const QVariantList& linha : grupo) {
+                const qint64 coo = linha.value(3).toLongLong();
+                menor = primeiro ? coo : std::min(menor, coo);
+                maior = primeiro ? coo : std::max(maior, coo);
+                primeiro = false;
+            }
+        QString sql = QStringLiteral("SELECT NR_COO, NR_FATURA, VLR_TOT_CUPOM, DT_CUPOM, CD_CX FROM V_QUITACOES "
+                                     "WHERE CD_FILIAL = ?");
+        QVariantList p{f.filial};
+        f.filtraCaixa(QStringLiteral("CD_CX"), sql, p);
+        sql += QStringLiteral(" AND NR_COO BETWEEN ? AND ? ORDER BY NR_COO, NR_FATURA, DT_CUPOM");
+        p << menor << maior;
+        ResultadoSql q;
+        if (!tarimo::le(q, sql, p, false))
+            return false;
+        for (const QVariantList& linha : q.linhas())
+            quitacoes[ChaveQuitacao{linha.value(4).toInt(), linha.value(0).toLongLong(), linha.value(1).toString()}]
+                << std::pair{linha.value(3).toDate(), dinheiro(linha.value(2))};
     }
-    if (loja.vazio())
-        return res;
+    if (!receitas.isEmpty()) {
+        // Prescription items received for the head-office sales of those cash
+        // desks and days: every sale code the coupon look-up can give is among
+        // them.
+        QString sql = QStringLiteral("SELECT R.CD_VD, R.CD_IT FROM PDV_VD_IT_REC R INNER JOIN PDV_VD V "
+                                     "ON V.CD_EMP = R.CD_EMP AND V.CD_FILIAL = R.CD_FILIAL AND V.CD_VD = R.CD_VD "
+                                     "WHERE R.CD_EMP = 1 AND R.CD_FILIAL = ?");
+        QVariantList p{f.filial};
+        f.filtraCaixa(QStringLiteral("V.CD_CX"), sql, p);
+        sql += QStringLiteral(" AND V.DT_VD") + dia;
+        p << f.de << f.ate;
+        ResultadoSql q;
+        if (!tarimo::le(q, sql, p, false))
+            return false;
+        for (const QVariantList& linha : q.linhas())
+            if (linha.value(0).toLongLong() > 0)
+                itensReceita.insert({linha.value(0).toLongLong(), linha.value(1).toLongLong()});
+    }
+    return true;
+}
 
-    MapaCupons matriz;
-    if (!leCuponsMatriz(f, 0, matriz)) {
-        res.situacao = Situacao::Falha;
+namespace {
+
+Recorte recorteDe(const FiltroConferencia& f) {
+    Recorte r;
+    r.filial = f.filial;
+    r.caixa = f.caixa;
+    r.de = f.data;
+    r.ate = f.data;
+    r.cupomIni = f.cupomIni;
+    r.cupomFim = f.cupomFim;
+    return r;
+}
+
+} // namespace
+
+PeriodoConferencia::PeriodoConferencia() : d_(std::make_unique<Dados>()) {}
+PeriodoConferencia::~PeriodoConferencia() = default;
+
+bool PeriodoConferencia::le(qint32 filial, const QDate& de, const QDate& ate, const Listas& listas) {
+    *d_ = Dados{};
+    Recorte r;
+    r.filial = filial;
+    r.de = de;
+    r.ate = ate;
+    return d_->carrega(r, listas);
+}
+
+bool PeriodoConferencia::le(const FiltroConferencia& f, const Listas& listas) {
+    *d_ = Dados{};
+    return d_->carrega(recorteDe(f), listas);
+}
+
+ResultadoFiscal PeriodoConferencia::fiscal(qint32 caixa, const QDate& dia) const {
+    ResultadoFiscal res;
+    const ChaveCaixaDia chaveDia{caixa, dia};
+    d_->consolidacao(res, chaveDia);
+    const LinhasSql& loja = Dados::de(d_->fiscais, chaveDia);
+    if (loja.isEmpty())
         return res;
-    }
-    res.cuponsMatriz = int(matriz.size());
+    const MapaCupons& matriz = Dados::mapa(d_->cupons, caixa);
+    res.cuponsMatriz = d_->contagemCupons.value(chaveDia);
 
     res.linhas.reserve(loja.size());
-    while (loja.next()) {
-        const ChaveCupom chave{loja.value(2).toLongLong(), loja.value(1).toDate()};
+    for (const QVariantList& v : loja) {
+        const ChaveCupom chave{v.value(2).toLongLong(), v.value(1).toDate()};
         const auto it = matriz.constFind(chave);
         const bool achou = it != matriz.constEnd();
         const CupomMatriz m = achou ? *it : CupomMatriz{};
@@ -328,7 +554,7 @@ ResultadoFiscal ConfereFiscal(const FiltroConferencia& f) {
 
         QString encontrado;
         bool marcado = false;
-        const QString uuidLoja = loja.value(5).toString();
+        const QString uuidLoja = v.value(5).toString();
         if (m.uuidTarimo.trimmed().isEmpty()) {
             encontrado = m.codigo != 0 ? TextoEqualizarUuid : TextoFaltaGravacao;
             marcado = true;
@@ -339,7 +565,7 @@ ResultadoFiscal ConfereFiscal(const FiltroConferencia& f) {
                 marcado = true;
             }
         }
-        const bool canceladoLoja = cancelado(loja.value(4));
+        const bool canceladoLoja = cancelado(v.value(4));
         const QString statusLoja = canceladoLoja ? TextoCancelado : QString();
         if (encontrado == TextoFaltaGravacao || statusLoja.trimmed() != statusTarimo.trimmed())
             res.bloqueado = true;
@@ -354,10 +580,10 @@ ResultadoFiscal ConfereFiscal(const FiltroConferencia& f) {
 
         LinhaFiscal l;
         l.celulas = QStringList{
-            inteiro(loja.value(0)),
-            digitos(loja.value(2), 7),
-            data(loja.value(1)),
-            (canceladoLoja ? Dinheiro() : dinheiro(loja.value(3))).ptBr(),
+            inteiro(v.value(0)),
+            digitos(v.value(2), 7),
+            data(v.value(1)),
+            (canceladoLoja ? Dinheiro() : dinheiro(v.value(3))).ptBr(),
             statusLoja,
             (m.cancelado ? Dinheiro() : m.valor).ptBr(),
             statusTarimo,
@@ -367,11 +593,11 @@ ResultadoFiscal ConfereFiscal(const FiltroConferencia& f) {
             m.uuidCupons,
             m.uuidTarimo,
             m.pendente ? QStringLiteral("1") : QStringLiteral("0"),
-            QString::number(loja.value(6).toLongLong()),
-            dinheiro(loja.value(7)).ptBr(),
-            inteiro(loja.value(8)),
-            inteiro(loja.value(9)),
-            (canceladoLoja ? Dinheiro() : dinheiro(loja.value(10))).ptBr(),
+            QString::number(v.value(6).toLongLong()),
+            dinheiro(v.value(7)).ptBr(),
+            inteiro(v.value(8)),
+            inteiro(v.value(9)),
+            (canceladoLoja ? Dinheiro() : dinheiro(v.value(10))).ptBr(),
         };
         if (m.pendente) {
             l.pintura = Pintura::Vermelho;
@@ -391,51 +617,29 @@ ResultadoFiscal ConfereFiscal(const FiltroConferencia& f) {
     return res;
 }
 
-ResultadoLista ConfereNaoFiscal(const FiltroConferencia& f) {
+ResultadoLista PeriodoConferencia::naoFiscal(qint32 caixa, const QDate& dia) const {
     ResultadoLista res;
-    if (!f.data.isValid()) {
-        res.situacao = Situacao::DataInvalida;
-        return res;
-    }
-    QString sql =
-        QStringLiteral("SELECT CD_CTR, DT_CUPOM, NR_COO, VLR_TO_CUPOM, VLR_CARTAO, ST_CUPOM, "
-                       "COALESCE(NR_ECF_UUID, '') AS NR_ECF_UUID, TP_CUPOM_NAO_FISCAL FROM PDV_CUPOM_NAO_FISCAL "
-                       "WHERE CD_FILIAL = ? AND DT_CUPOM BETWEEN ? AND ?");
-    QVariantList p{f.filial, f.data, f.data};
-    faixaCupom(f, QStringLiteral("NR_COO"), sql, p);
-    sql += QStringLiteral(" AND CD_CX = ? ORDER BY NR_COO, DT_CUPOM");
-    p << f.caixa;
-    ResultadoSql loja;
-    if (!le(loja, sql, p, true)) {
-        res.situacao = Situacao::Falha;
-        return res;
-    }
-    if (loja.vazio())
-        return res;
-    MapaCupons matriz;
-    if (!leCuponsMatriz(f, 1, matriz)) {
-        res.situacao = Situacao::Falha;
-        return res;
-    }
-    while (loja.next()) {
-        const auto it = matriz.constFind(ChaveCupom{loja.value(2).toLongLong(), loja.value(1).toDate()});
+    const LinhasSql& loja = Dados::de(d_->naoFiscais, {caixa, dia});
+    const MapaCupons& matriz = Dados::mapa(d_->cuponsNaoFiscais, caixa);
+    for (const QVariantList& v : loja) {
+        const auto it = matriz.constFind(ChaveCupom{v.value(2).toLongLong(), v.value(1).toDate()});
         const bool achou = it != matriz.constEnd();
         const CupomMatriz m = achou ? *it : CupomMatriz{};
         const QString statusTarimo = achou && m.cancelado ? TextoCancelado : QString();
-        const bool canceladoLoja = cancelado(loja.value(5));
+        const bool canceladoLoja = cancelado(v.value(5));
         LinhaConferencia l;
         l.celulas = QStringList{
-            inteiro(loja.value(0)),
-            digitos(loja.value(2), 7),
-            data(loja.value(1)),
-            loja.isNull(7) ? QString() : TextoTipoCupomNaoFiscal(loja.value(7).toInt()),
-            (canceladoLoja ? Dinheiro() : dinheiro(loja.value(3))).ptBr(),
+            inteiro(v.value(0)),
+            digitos(v.value(2), 7),
+            data(v.value(1)),
+            v.value(7).isNull() ? QString() : TextoTipoCupomNaoFiscal(v.value(7).toInt()),
+            (canceladoLoja ? Dinheiro() : dinheiro(v.value(3))).ptBr(),
             canceladoLoja ? TextoCancelado : QString(),
             (m.cancelado ? Dinheiro() : m.valor).ptBr(),
             statusTarimo,
             m.codigo > 0 ? TextoImportadoMatriz : TextoNaoImportadoMatriz,
             QString::number(m.codigo),
-            loja.value(6).toString(),
+            v.value(6).toString(),
             m.uuidCupons,
             m.uuidTarimo,
         };
@@ -446,73 +650,29 @@ ResultadoLista ConfereNaoFiscal(const FiltroConferencia& f) {
     return comTotais(res, {{QStringLiteral("LBL_TOT_VD_LIQ_NAO"), 4}, {QStringLiteral("LBL_TOT_VD_TARIMO_NAO"), 6}});
 }
 
-ResultadoLista ConfereRecebimentos(const FiltroConferencia& f) {
+ResultadoLista PeriodoConferencia::recebimentos(qint32 caixa, const QDate& dia) const {
     ResultadoLista res;
-    if (!f.data.isValid()) {
-        res.situacao = Situacao::DataInvalida;
-        return res;
-    }
-    QString sql = QStringLiteral(
-        "SELECT F.NRFATURA, F.VLR_TOT_RECBTO, C.CD_CTR, C.NR_COO, C.DT_CUPOM, C.VLR_TO_CUPOM, C.ST_CUPOM "
-        "FROM PDV_CUPOM_NAO_FISCAL C INNER JOIN PDV_CUPOM_NAO_FISCAL_REC_FATURA F ON F.CD_EMP = C.CD_EMP "
-        "AND F.CD_FILIAL = C.CD_FILIAL AND F.CD_CX = C.CD_CX AND F.CD_CTR = C.CD_CTR "
-        "WHERE C.CD_FILIAL = ? AND C.DT_CUPOM BETWEEN ? AND ?");
-    QVariantList p{f.filial, f.data, f.data};
-    faixaCupom(f, QStringLiteral("C.NR_COO"), sql, p);
-    sql += QStringLiteral(" AND C.CD_CX = ? ORDER BY C.NR_COO, C.DT_CUPOM");
-    p << f.caixa;
-    ResultadoSql loja;
-    if (!le(loja, sql, p, true)) {
-        res.situacao = Situacao::Falha;
-        return res;
-    }
-    if (loja.vazio())
-        return res;
-
-    // The settlement look-up matched branch, cash desk, coupon and invoice, on
-    // any day: read that set once over the day's coupon numbers. Where one
-    // coupon number settled the same invoice on several days, the settlement
-    // of the coupon's own day is taken.
-    qint64 menor = 0, maior = 0;
-    bool primeiro = true;
-    for (const QVariantList& linha : loja.linhas()) {
-        const qint64 coo = linha.value(3).toLongLong();
-        menor = primeiro ? coo : std::min(menor, coo);
-        maior = primeiro ? coo : std::max(maior, coo);
-        primeiro = false;
-    }
-    ResultadoSql q;
-    if (!le(q,
-            QStringLiteral("SELECT NR_COO, NR_FATURA, VLR_TOT_CUPOM, DT_CUPOM FROM V_QUITACOES "
-                           "WHERE CD_FILIAL = ? AND CD_CX = ? AND NR_COO BETWEEN ? AND ? "
-                           "ORDER BY NR_COO, NR_FATURA, DT_CUPOM"),
-            {f.filial, f.caixa, menor, maior}, false)) {
-        res.situacao = Situacao::Falha;
-        return res;
-    }
-    QHash<std::pair<qint64, QString>, QList<std::pair<QDate, Dinheiro>>> quitacoes;
-    while (q.next())
-        quitacoes[{q.value(0).toLongLong(), q.value(1).toString()}]
-            << std::pair{q.value(3).toDate(), dinheiro(q.value(2))};
-    while (loja.next()) {
-        const QDate dia = loja.value(4).toDate();
+    // Where one coupon number settled the same invoice on several days, the
+    // settlement of the coupon's own day is taken.
+    for (const QVariantList& v : Dados::de(d_->recebimentos, {caixa, dia})) {
+        const QDate diaCupom = v.value(4).toDate();
         Dinheiro valorMatriz;
-        const auto it = quitacoes.constFind({loja.value(3).toLongLong(), loja.value(0).toString()});
-        if (it != quitacoes.constEnd()) {
+        const auto it = d_->quitacoes.constFind(ChaveQuitacao{caixa, v.value(3).toLongLong(), v.value(0).toString()});
+        if (it != d_->quitacoes.constEnd()) {
             valorMatriz = it->first().second;
-            for (const auto& [d, v] : *it)
-                if (d == dia) {
-                    valorMatriz = v;
+            for (const auto& [d, valor] : *it)
+                if (d == diaCupom) {
+                    valorMatriz = valor;
                     break;
                 }
         }
         LinhaConferencia l;
         l.celulas = QStringList{
-            inteiro(loja.value(2)),
-            digitos(loja.value(3), 7),
-            loja.value(0).toString(),
-            data(loja.value(4)),
-            (cancelado(loja.value(6)) ? Dinheiro() : dinheiro(loja.value(1))).ptBr(),
+            inteiro(v.value(2)),
+            digitos(v.value(3), 7),
+            v.value(0).toString(),
+            data(v.value(4)),
+            (cancelado(v.value(6)) ? Dinheiro() : dinheiro(v.value(1))).ptBr(),
             valorMatriz.ptBr(),
             valorMatriz > Dinheiro() ? TextoImportadoMatriz : TextoNaoImportadoMatriz,
             QString(),
@@ -522,73 +682,90 @@ ResultadoLista ConfereRecebimentos(const FiltroConferencia& f) {
     return comTotais(res, {{QStringLiteral("lblTotRecPdv"), 4}, {QStringLiteral("LblTotRecTarimo"), 5}});
 }
 
-ResultadoLista ConfereReceitas(const FiltroConferencia& f) {
+ResultadoLista PeriodoConferencia::receitas(qint32 caixa, const QDate& dia) const {
     ResultadoLista res;
-    if (!f.data.isValid()) {
-        res.situacao = Situacao::DataInvalida;
-        return res;
-    }
-    QString sql = QStringLiteral(
-        "SELECT DISTINCT V.NR_ECF, V.DT_VD, I.CD_IT, I.CD_PROD, P.DS_PROD, I.QT_IT, M.CD_MEDICO_REC "
-        "FROM PDV_VD V "
-        "INNER JOIN PDV_VD_IT I ON I.CD_EMP = V.CD_EMP AND I.CD_FILIAL = V.CD_FILIAL AND I.CD_VD = V.CD_VD "
-        "INNER JOIN PDV_VD_ORC O ON O.CD_EMP = V.CD_EMP AND O.CD_FILIAL = V.CD_FILIAL AND O.CD_VD = V.CD_VD "
-        "INNER JOIN EST_ORC_GLB_MEDICO M ON M.CD_EMP = O.CD_EMP AND M.CD_FILIAL = O.CD_FILIAL "
-        "AND M.NR_ORC = O.CD_ORC "
-        "INNER JOIN EST_PROD P ON P.CD_EMP = I.CD_EMP AND P.CD_PROD = I.CD_PROD "
-        "WHERE V.CD_EMP = 1 AND V.CD_FILIAL = ?");
-    QVariantList p{f.filial};
-    faixaCupom(f, QStringLiteral("V.NR_ECF"), sql, p);
-    sql += QStringLiteral(" AND V.DT_VD BETWEEN ? AND ? AND V.CD_CX = ? "
-                          "ORDER BY V.NR_ECF, V.DT_VD, I.CD_IT, I.CD_PROD, P.DS_PROD, I.QT_IT, M.CD_MEDICO_REC");
-    p << f.data << f.data << f.caixa;
-    ResultadoSql loja;
-    if (!le(loja, sql, p, true)) {
-        res.situacao = Situacao::Falha;
-        return res;
-    }
-    if (loja.vazio())
-        return res;
-    MapaCupons matriz;
-    if (!leCuponsMatriz(f, 0, matriz)) {
-        res.situacao = Situacao::Falha;
-        return res;
-    }
-    // Prescription items received for the head-office sales of that cash desk
-    // and day: every sale code the coupon look-up can give is among them.
-    ResultadoSql q;
-    if (!le(q,
-            QStringLiteral("SELECT R.CD_VD, R.CD_IT FROM PDV_VD_IT_REC R INNER JOIN PDV_VD V "
-                           "ON V.CD_EMP = R.CD_EMP AND V.CD_FILIAL = R.CD_FILIAL AND V.CD_VD = R.CD_VD "
-                           "WHERE R.CD_EMP = 1 AND R.CD_FILIAL = ? AND V.CD_CX = ? AND V.DT_VD BETWEEN ? AND ?"),
-            {f.filial, f.caixa, f.data, f.data}, false)) {
-        res.situacao = Situacao::Falha;
-        return res;
-    }
-    QSet<std::pair<qint64, qint64>> itens;
-    while (q.next())
-        if (q.value(0).toLongLong() > 0)
-            itens.insert({q.value(0).toLongLong(), q.value(1).toLongLong()});
-
-    while (loja.next()) {
-        const auto it = matriz.constFind(ChaveCupom{loja.value(0).toLongLong(), loja.value(1).toDate()});
+    const MapaCupons& matriz = Dados::mapa(d_->cupons, caixa);
+    for (const QVariantList& v : Dados::de(d_->receitas, {caixa, dia})) {
+        const auto it = matriz.constFind(ChaveCupom{v.value(0).toLongLong(), v.value(1).toDate()});
         const qint64 cdVd = it != matriz.constEnd() ? it->codigo : 0;
-        const bool importado = cdVd > 0 && itens.contains({cdVd, loja.value(2).toLongLong()});
+        const bool importado = cdVd > 0 && d_->itensReceita.contains({cdVd, v.value(2).toLongLong()});
         LinhaConferencia l;
         l.celulas = QStringList{
             QString(),
-            digitos(loja.value(0), 7),
-            data(loja.value(1)),
-            digitos(loja.value(2), 3),
-            digitos(loja.value(3), 6),
-            loja.value(4).toString(),
-            dinheiro(loja.value(5)).ptBr(),
-            inteiro(loja.value(6)),
+            digitos(v.value(0), 7),
+            data(v.value(1)),
+            digitos(v.value(2), 3),
+            digitos(v.value(3), 6),
+            v.value(4).toString(),
+            dinheiro(v.value(5)).ptBr(),
+            inteiro(v.value(6)),
             importado ? TextoImportadoMatriz : TextoNaoImportadoMatriz,
         };
         res.linhas << l;
     }
     return res;
+}
+
+// ---------------------------------------------------------------------------
+// One cash desk's day: the same reading narrowed to it.
+
+ResultadoFiscal ConfereFiscal(const FiltroConferencia& f) {
+    if (!f.data.isValid()) {
+        ResultadoFiscal res;
+        res.situacao = Situacao::DataInvalida;
+        return res;
+    }
+    PeriodoConferencia p;
+    PeriodoConferencia::Listas listas;
+    listas.naoFiscal = listas.recebimentos = listas.receitas = false;
+    if (!p.le(f, listas)) {
+        // What was read of the consolidation stays on show.
+        const ResultadoFiscal lido = p.fiscal(f.caixa, f.data);
+        ResultadoFiscal res;
+        res.situacao = Situacao::Falha;
+        res.consolidacaoEncontrada = lido.consolidacaoEncontrada;
+        res.consolidacaoValor = lido.consolidacaoValor;
+        res.consolidacaoUuid = lido.consolidacaoUuid;
+        return res;
+    }
+    return p.fiscal(f.caixa, f.data);
+}
+
+namespace {
+
+ResultadoLista confereLista(const FiltroConferencia& f, Aba aba) {
+    ResultadoLista res;
+    if (!f.data.isValid()) {
+        res.situacao = Situacao::DataInvalida;
+        return res;
+    }
+    PeriodoConferencia p;
+    PeriodoConferencia::Listas listas;
+    listas.fiscal = false;
+    listas.naoFiscal = aba == Aba::NaoFiscal;
+    listas.recebimentos = aba == Aba::Recebimentos;
+    listas.receitas = aba == Aba::Receitas;
+    if (!p.le(f, listas)) {
+        res.situacao = Situacao::Falha;
+        return res;
+    }
+    return aba == Aba::NaoFiscal      ? p.naoFiscal(f.caixa, f.data)
+           : aba == Aba::Recebimentos ? p.recebimentos(f.caixa, f.data)
+                                      : p.receitas(f.caixa, f.data);
+}
+
+} // namespace
+
+ResultadoLista ConfereNaoFiscal(const FiltroConferencia& f) {
+    return confereLista(f, Aba::NaoFiscal);
+}
+
+ResultadoLista ConfereRecebimentos(const FiltroConferencia& f) {
+    return confereLista(f, Aba::Recebimentos);
+}
+
+ResultadoLista ConfereReceitas(const FiltroConferencia& f) {
+    return confereLista(f, Aba::Receitas);
 }
 
 ResultadoLista ConfereDebitosCrediario(const FiltroConferencia& f) {

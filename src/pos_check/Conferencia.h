@@ -13,6 +13,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 #include "core/dados/Dinheiro.h"
 
@@ -132,6 +133,39 @@ ResultadoFiscal ConfereFiscal(const FiltroConferencia& filtro);
 ResultadoLista ConfereNaoFiscal(const FiltroConferencia& filtro);
 ResultadoLista ConfereRecebimentos(const FiltroConferencia& filtro);
 ResultadoLista ConfereReceitas(const FiltroConferencia& filtro);
+// A store's period read at once (the batch): every cash desk and day of the
+// branch with a fixed number of statements on each side (at most five on the
+// store, four on the head office), however many cash desks, days and coupons,
+// the rows split in memory by cash desk and day. Each day gives the rows,
+// totals and counts the per-day functions above give for it: those read the
+// same statements narrowed to one cash desk's day.
+class PeriodoConferencia {
+public:
+    struct Listas {
+        bool fiscal = true, naoFiscal = true, recebimentos = true, receitas = true;
+    };
+    PeriodoConferencia();
+    ~PeriodoConferencia();
+    PeriodoConferencia(const PeriodoConferencia&) = delete;
+    PeriodoConferencia& operator=(const PeriodoConferencia&) = delete;
+
+    // Reads the chosen lists of every cash desk of the branch from `de` to
+    // `ate`; false when a statement failed (reported by the data-access layer).
+    bool le(qint32 filial, const QDate& de, const QDate& ate, const Listas& listas);
+    // The same for one cash desk's day, with its coupon range.
+    bool le(const FiltroConferencia& filtro, const Listas& listas);
+
+    // One cash desk's day of what was read (situation Ok).
+    ResultadoFiscal fiscal(qint32 caixa, const QDate& dia) const;
+    ResultadoLista naoFiscal(qint32 caixa, const QDate& dia) const;
+    ResultadoLista recebimentos(qint32 caixa, const QDate& dia) const;
+    ResultadoLista receitas(qint32 caixa, const QDate& dia) const;
+
+private:
+    struct Dados;
+    std::unique_ptr<Dados> d_;
+};
+
 // Store-credit closings of the day listed from the store database, each
 // checked on the central one. The cash desk and coupon range are not used.
 ResultadoLista ConfereDebitosCrediario(const FiltroConferencia& filtro);

@@ -246,91 +246,85 @@ ResultadoLote ConferenciaLote::executa() {
 
 void ConferenciaLote::confereLoja(const ParametrosLoja& p, Parcial& res) const {
     const int colunas = int(CabecalhosLote.size());
-    {
-        const QString filial = QStringLiteral("%1").arg(p.cdFilial, 3, 10, QLatin1Char('0'));
-        bool ok = false;
-        const QList<qint32> caixas = CaixasAtivos(p.cdFilial, &ok);
-        if (!ok) {
-            res.houveFalha = true;
-            return;
-        }
-        // Every branch starts from its own values; a branch without a
-        // complete set or unreachable is reported on its lines.
-        QString motivo;
-        if (!p.completos()) {
-            erro(QStringLiteral("Filial ") + filial + QStringLiteral(": ") + MsgParametrosLojaNaoEncontrados);
-            motivo = QStringLiteral("SEM CONFIGURACAO");
-        } else if (!ConectaBancoLoja(p.servidor, p.usuario, p.senha, p.banco, p.porta())) {
-            erro(QStringLiteral("Filial ") + filial + QStringLiteral(": ") + MsgNaoConectouFilial);
-            motivo = QStringLiteral("SEM CONEXAO");
-        }
-        for (qint32 caixa : caixas) {
-            for (QDate dia = de_; dia <= ate_; dia = dia.addDays(1)) {
-                const QString diaTexto = dia.toString(QStringLiteral("dd/MM/yyyy"));
-                ++res.verificados;
-                if (!motivo.isEmpty()) {
-                    ++res.falhas;
-                    res.houveFalha = true;
-                    res.linhas << linhaVazia(filial, caixa, diaTexto, motivo);
-                    continue;
-                }
-                if (avisa_)
-                    avisa_(p.cdFilial, caixa, dia);
-                FiltroConferencia f;
-                f.filial = p.cdFilial;
-                f.caixa = caixa;
-                f.data = dia;
-                QStringList l = linhaVazia(filial, caixa, diaTexto, QString());
-                bool falhou = false, diverge = false;
-                if (abas_.fiscal) {
-                    const ResultadoFiscal r = ConfereFiscal(f);
-                    falhou = r.situacao != Situacao::Ok;
-                    if (!falhou) {
-                        diverge = FiscalDiverge(r);
-                        l[3] = QString::number(r.linhas.size());
-                        l[4] = QString::number(r.cuponsMatriz);
-                        l[5] = QString::number(r.faltando);
-                        l[6] = QString::number(r.cancelamentoDivergente);
-                        l[7] = QString::number(r.pendentes);
-                        l[8] = QString::number(r.uuidDivergente);
-                        l[9] = r.totalLoja.ptBr();
-                        l[10] = r.totalMatriz.ptBr();
-                        l[11] = r.consolidacaoValor.ptBr();
-                    }
-                }
-                const struct {
-                    bool pedida;
-                    Aba aba;
-                    int coluna;
-                } listas[] = {{abas_.naoFiscal, Aba::NaoFiscal, 12},
-                              {abas_.recebimentos, Aba::Recebimentos, 13},
-                              {abas_.receitas, Aba::Receitas, 14}};
-                for (const auto& lista : listas) {
-                    if (!lista.pedida || falhou)
-                        continue;
-                    const ResultadoLista r = lista.aba == Aba::NaoFiscal      ? ConfereNaoFiscal(f)
-                                             : lista.aba == Aba::Recebimentos ? ConfereRecebimentos(f)
-                                                                              : ConfereReceitas(f);
-                    falhou = r.situacao != Situacao::Ok;
-                    if (falhou)
-                        break;
-                    const int n = LinhasDivergentes(lista.aba, r);
-                    l[lista.coluna] = QString::number(n);
-                    diverge = diverge || ListaDiverge(lista.aba, r);
-                }
-                if (falhou) {
-                    ++res.falhas;
-                    res.houveFalha = true;
-                    res.linhas << linhaVazia(filial, caixa, diaTexto, QStringLiteral("ERRO"));
-                    continue;
-                }
-                diverge ? ++res.divergentes : ++res.iguais;
-                l[colunas - 1] = diverge ? QStringLiteral("DIVERGENTE") : QStringLiteral("OK");
-                res.linhas << l;
-            }
-        }
-        DesconectaBancoLoja();
+    const QString filial = QStringLiteral("%1").arg(p.cdFilial, 3, 10, QLatin1Char('0'));
+    bool ok = false;
+    const QList<qint32> caixas = CaixasAtivos(p.cdFilial, &ok);
+    if (!ok) {
+        res.houveFalha = true;
+        return;
     }
+    // Every branch starts from its own values; a branch without a complete
+    // set, unreachable or whose period could not be read is reported on its
+    // lines.
+    QString motivo;
+    PeriodoConferencia periodo;
+    if (!p.completos()) {
+        erro(QStringLiteral("Filial ") + filial + QStringLiteral(": ") + MsgParametrosLojaNaoEncontrados);
+        motivo = QStringLiteral("SEM CONFIGURACAO");
+    } else if (!ConectaBancoLoja(p.servidor, p.usuario, p.senha, p.banco, p.porta())) {
+        erro(QStringLiteral("Filial ") + filial + QStringLiteral(": ") + MsgNaoConectouFilial);
+        motivo = QStringLiteral("SEM CONEXAO");
+    } else if (!caixas.isEmpty()) {
+        // The whole period of the store in a fixed number of statements on
+        // each side, split in memory by cash desk and day: a distant store
+        // costs the same few round trips for a day or a month.
+        PeriodoConferencia::Listas listas;
+        listas.fiscal = abas_.fiscal;
+        listas.naoFiscal = abas_.naoFiscal;
+        listas.recebimentos = abas_.recebimentos;
+        listas.receitas = abas_.receitas;
+        if (!periodo.le(p.cdFilial, de_, ate_, listas))
+            motivo = QStringLiteral("ERRO");
+    }
+    for (qint32 caixa : caixas) {
+        for (QDate dia = de_; dia <= ate_; dia = dia.addDays(1)) {
+            const QString diaTexto = dia.toString(QStringLiteral("dd/MM/yyyy"));
+            ++res.verificados;
+            if (!motivo.isEmpty()) {
+                ++res.falhas;
+                res.houveFalha = true;
+                res.linhas << linhaVazia(filial, caixa, diaTexto, motivo);
+                continue;
+            }
+            if (avisa_)
+                avisa_(p.cdFilial, caixa, dia);
+            QStringList l = linhaVazia(filial, caixa, diaTexto, QString());
+            bool diverge = false;
+            if (abas_.fiscal) {
+                const ResultadoFiscal r = periodo.fiscal(caixa, dia);
+                diverge = FiscalDiverge(r);
+                l[3] = QString::number(r.linhas.size());
+                l[4] = QString::number(r.cuponsMatriz);
+                l[5] = QString::number(r.faltando);
+                l[6] = QString::number(r.cancelamentoDivergente);
+                l[7] = QString::number(r.pendentes);
+                l[8] = QString::number(r.uuidDivergente);
+                l[9] = r.totalLoja.ptBr();
+                l[10] = r.totalMatriz.ptBr();
+                l[11] = r.consolidacaoValor.ptBr();
+            }
+            const struct {
+                bool pedida;
+                Aba aba;
+                int coluna;
+            } listas[] = {{abas_.naoFiscal, Aba::NaoFiscal, 12},
+                          {abas_.recebimentos, Aba::Recebimentos, 13},
+                          {abas_.receitas, Aba::Receitas, 14}};
+            for (const auto& lista : listas) {
+                if (!lista.pedida)
+                    continue;
+                const ResultadoLista r = lista.aba == Aba::NaoFiscal      ? periodo.naoFiscal(caixa, dia)
+                                         : lista.aba == Aba::Recebimentos ? periodo.recebimentos(caixa, dia)
+                                                                          : periodo.receitas(caixa, dia);
+                l[lista.coluna] = QString::number(LinhasDivergentes(lista.aba, r));
+                diverge = diverge || ListaDiverge(lista.aba, r);
+            }
+            diverge ? ++res.divergentes : ++res.iguais;
+            l[colunas - 1] = diverge ? QStringLiteral("DIVERGENTE") : QStringLiteral("OK");
+            res.linhas << l;
+        }
+    }
+    DesconectaBancoLoja();
 }
 
 } // namespace tarimo

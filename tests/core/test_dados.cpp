@@ -186,26 +186,66 @@ TEST_F(DadosPg, LeituraSemBloqueioNaoConfirmaATransacaoDoChamador) {
     EXPECT_FALSE(TransacaoAberta(conexaoCentral()));
 }
 
-TEST_F(DadosPg, TempoLimiteDuranteOSelectEDeRepousoDepois) {
+// The statement time-out is in force during the select and set once per
+// session and value: the value is changed behind the program's back, and a
+// select wanting the value the program set last still runs under the changed
+// one (no SET issued), while a different value issues one. Without a limit,
+// inside a transaction and for writes the session is put at rest.
+TEST_F(DadosPg, TempoLimiteDuranteOSelectDefinidoUmaVezPorValor) {
     banco.abre(NomeConexaoLoja);
+    banco.executa(QStringLiteral("create table t (a int);"));
     const QString mostra = QStringLiteral("select current_setting('statement_timeout')");
-    struct Caso {
-        bool semLimite;
-        qint16 conexao;
-        const char* esperado;
-    } casos[] = {{false, ConexaoEscolhaCentral, "500s"},
-                 {true, ConexaoEscolhaCentral, "0"},
-                 // a store keeps its own time-out (Tempo Instrucao Loja, 300 s by default)
-                 {false, ConexaoEscolhaLoja, "5min"}};
-    for (const Caso& c : casos) {
+    auto conexao = [](qint16 escolha) { return escolha == ConexaoEscolhaLoja ? conexaoLoja() : conexaoCentral(); };
+    auto noSelect = [&](qint16 escolha, bool semLimite = false) {
         ResultadoSql r;
-        ASSERT_TRUE(ExecutaConsulta(r, mostra, {}, c.conexao, c.semLimite));
+        EXPECT_TRUE(ExecutaConsulta(r, mostra, {}, escolha, semLimite));
         r.next();
-        EXPECT_EQ(r.value(0).toString(), QString::fromLatin1(c.esperado));
-        QSqlQuery q(c.conexao == ConexaoEscolhaLoja ? conexaoLoja() : conexaoCentral());
-        ASSERT_TRUE(q.exec(mostra) && q.next());
-        EXPECT_EQ(q.value(0).toString(), c.conexao == ConexaoEscolhaLoja ? QStringLiteral("5min") : QStringLiteral("1min"));
+        return r.value(0).toString();
+    };
+    auto naSessao = [&](qint16 escolha) {
+        QSqlQuery q(conexao(escolha));
+        EXPECT_TRUE(q.exec(mostra) && q.next());
+        return q.value(0).toString();
+    };
+    auto mudaPorFora = [&](qint16 escolha) {
+        QSqlQuery q(conexao(escolha));
+        EXPECT_TRUE(q.exec(QStringLiteral("set statement_timeout = 1234")));
+    };
+    const struct Caso {
+        qint16 conexao;
+        const char* limite;
+        const char* repouso;
+        const char* depoisDoRepouso;
+    } casos[] = {{ConexaoEscolhaCentral, "500s", "1min", "500s"},
+                 // a store keeps its own time-out (Tempo Instrucao Loja, 300 s by
+                 // default), also at rest: nothing to set after the rest
+                 {ConexaoEscolhaLoja, "5min", "5min", "1234ms"}};
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.limite);
+        EXPECT_EQ(noSelect(c.conexao), QLatin1String(c.limite));
+        EXPECT_EQ(naSessao(c.conexao), QLatin1String(c.limite)); // not put back after every select
+        mudaPorFora(c.conexao);
+        EXPECT_EQ(noSelect(c.conexao), QStringLiteral("1234ms"));  // same value: no SET
+        EXPECT_EQ(noSelect(c.conexao, true), QStringLiteral("0")); // another value: one SET
+        EXPECT_EQ(naSessao(c.conexao), QLatin1String(c.repouso));  // and back at rest
+        mudaPorFora(c.conexao);
+        EXPECT_EQ(noSelect(c.conexao), QLatin1String(c.depoisDoRepouso)); // set again when the rest differs
     }
+
+    // Writes run at rest; inside a transaction the value is set every time
+    // and left unknown afterwards, as a rollback undoes it.
+    EXPECT_EQ(noSelect(ConexaoEscolhaCentral), QStringLiteral("500s"));
+    ASSERT_TRUE(Executa_Insert(QStringLiteral("t"), {QStringLiteral("a")}, {1}));
+    EXPECT_EQ(naSessao(ConexaoEscolhaCentral), QStringLiteral("1min"));
+    {
+        Transacao t(conexaoCentral());
+        ASSERT_TRUE(t.ativa());
+        mudaPorFora(ConexaoEscolhaCentral);
+        EXPECT_EQ(noSelect(ConexaoEscolhaCentral), QStringLiteral("500s"));
+        EXPECT_EQ(naSessao(ConexaoEscolhaCentral), QStringLiteral("1min"));
+    } // rolled back
+    mudaPorFora(ConexaoEscolhaCentral);
+    EXPECT_EQ(noSelect(ConexaoEscolhaCentral), QStringLiteral("500s"));
 }
 
 // ---------------------------------------------------------------------------

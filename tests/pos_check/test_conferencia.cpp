@@ -3,10 +3,12 @@
 // with the number of coupons.
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
+#include <tuple>
 
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
 #include "pos_check/Conferencia.h"
+#include "pos_check/ConferenciaLote.h"
 #include "pos_check/LigacaoLoja.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
@@ -348,4 +350,121 @@ TEST(ConferenciaFormato, ColunasDasAbas) {
     EXPECT_EQ(FormatoAba(Aba::DebitosCrediario).cabecalhos.value(5), QStringLiteral("Valor  P.D.V"));
     EXPECT_EQ(TextoTipoCupomNaoFiscal(8), QString());
     EXPECT_EQ(TextoTipoCupomNaoFiscal(7), QStringLiteral("RPS SERVICOS"));
+}
+
+// A store's period in the batch: the same fixed statements whatever the number
+// of cash desks and days, and each cash desk's day split from them equal to
+// that day read on its own (rows, cells, paints, totals, counts).
+class PeriodoBanco : public ConferenciaBanco {
+protected:
+    // Desks 1..3 of branch 7, ten days from 15/03 with five coupons each of
+    // every kind; about one in five differs at the head office.
+    void SetUp() override {
+        ConferenciaBanco::SetUp();
+        loja.executa(QStringLiteral(
+            "create temp table m as select cx, d, g, (cx * 100 + d) * 10 + g as k, date '2024-03-15' + d as dia "
+            "from generate_series(1, 3) cx, generate_series(0, 9) d, generate_series(1, 5) g;"
+            "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_liq_vd, st_vd, nr_ecf_uuid) "
+            "select 1, 7, k, cx, d * 10 + g, dia, g * 1.25, (k % 7 = 0)::int, 'U' || k from m;"
+            "insert into pdv_consld_vd (cd_emp, cd_filial, cd_cx, dt_mov, vlr_vd_liq, nr_ecf_uuid) "
+            "select 1, 7, cx, dia, d + cx, 'C' || cx || d from m where g = 1 and d % 3 <> 2;"
+            "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, vlr_to_cupom, "
+            "st_cupom, nr_ecf_uuid, tp_cupom_nao_fiscal) select 1, 7, k, cx, 500 + d * 10 + g, dia, g, "
+            "(k % 9 = 0)::int, 'N' || k, g % 3 from m;"
+            "insert into pdv_cupom_nao_fiscal_rec_fatura select 1, 7, cx, k, 'F' || k, g from m where g <= 2;"
+            "insert into est_prod values (1, 900, 'DIPIRONA');"
+            "insert into pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, cd_prod, qt_it) select 1, 7, k, 1, 900, g "
+            "from m where g <= 3;"
+            "insert into pdv_vd_orc select 1, 7, k, k from m where g <= 3;"
+            "insert into est_orc_glb_medico select 1, 7, k, 1000 + k from m where g <= 3"));
+        central.executa(QStringLiteral(
+            "create temp table m as select cx, d, g, (cx * 100 + d) * 10 + g as k, date '2024-03-15' + d as dia "
+            "from generate_series(1, 3) cx, generate_series(0, 9) d, generate_series(1, 5) g;"
+            "insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, vlr_liq_vd, st_vd, "
+            "nr_ecf_uuid) select 1, 7, cx, d * 10 + g, dia, 0, g * 1.25 + (k % 11 = 0)::int, (k % 13 = 0)::int, "
+            "'U' || k from m where k % 5 <> 0;"
+            "insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, nr_ecf_uuid) select 1, 7, 50000 + k, "
+            "cx, d * 10 + g, dia, case when k % 6 = 0 then null else 'U' || k end from m where k % 5 <> 0;"
+            "insert into pdv_consld_vd_cupom_pendencia (cd_emp, cd_filial, dt_vd, nr_ecf, cd_cx, tp_cupom) "
+            "select 1, 7, dia, d * 10 + g, cx, 0 from m where k % 8 = 0;"
+            "insert into pdv_vd_cupons (cd_emp, cd_filial, cd_cx, nr_ecf, dt_vd, tp_cupom, vlr_liq_vd, st_vd, "
+            "nr_ecf_uuid) select 1, 7, cx, 500 + d * 10 + g, dia, 1, g, 0, 'N' || k from m where k % 4 <> 0;"
+            "insert into pdv_cupom_nao_fiscal (cd_emp, cd_filial, cd_ctr, cd_cx, nr_coo, dt_cupom, nr_ecf_uuid, "
+            "st_cupom) select 1, 7, 70000 + k, cx, 500 + d * 10 + g, dia, 'N' || k, 0 from m where k % 4 <> 0;"
+            "insert into pdv_cupom_nao_fiscal_rec_fatura select 1, 7, 70000 + k, 'F' || k, g from m "
+            "where g <= 2 and k % 3 <> 0;"
+            "insert into pdv_vd_it_rec select 1, 7, 50000 + k, 1 from m where g <= 3 and k % 5 <> 0 and k % 2 = 0;"
+            "insert into pdv_cx (cd_emp, cd_filial, cd_cx, nm_term, sts_pdv) values (1, 7, 1, 'CAIXA 1', 1), "
+            "(1, 7, 2, 'CAIXA 2', 0), (1, 7, 3, 'CAIXA 3', 1)"));
+    }
+};
+
+TEST_F(PeriodoBanco, CadaDiaDoPeriodoIgualAoDiaLidoSozinho) {
+    PeriodoConferencia periodo;
+    ASSERT_TRUE(periodo.le(7, Dia, Dia.addDays(9), {}));
+    for (int caixa = 1; caixa <= 3; ++caixa)
+        for (int d = 0; d <= 9; ++d) {
+            SCOPED_TRACE(QStringLiteral("caixa %1 dia %2").arg(caixa).arg(d).toStdString());
+            FiltroConferencia f = filtro();
+            f.caixa = caixa;
+            f.data = Dia.addDays(d);
+            const ResultadoFiscal a = ConfereFiscal(f), b = periodo.fiscal(caixa, f.data);
+            ASSERT_EQ(a.linhas.size(), 5);
+            for (int i = 0; i < a.linhas.size(); ++i) {
+                EXPECT_EQ(a.linhas[i].celulas, b.linhas[i].celulas);
+                EXPECT_EQ(a.linhas[i].pintura, b.linhas[i].pintura);
+                EXPECT_EQ(a.linhas[i].celulasAmarelas, b.linhas[i].celulasAmarelas);
+            }
+            EXPECT_EQ(std::tie(a.cuponsMatriz, a.faltando, a.cancelamentoDivergente, a.pendentes, a.uuidDivergente,
+                               a.bloqueado, a.corrigirHabilitado, a.consolidacaoEncontrada, a.consolidacaoUuid),
+                      std::tie(b.cuponsMatriz, b.faltando, b.cancelamentoDivergente, b.pendentes, b.uuidDivergente,
+                               b.bloqueado, b.corrigirHabilitado, b.consolidacaoEncontrada, b.consolidacaoUuid));
+            EXPECT_EQ(a.totalMatriz, b.totalMatriz);
+            EXPECT_EQ(a.consolidacaoValor, b.consolidacaoValor);
+            const ResultadoLista listas[][2] = {{ConfereNaoFiscal(f), periodo.naoFiscal(caixa, f.data)},
+                                                {ConfereRecebimentos(f), periodo.recebimentos(caixa, f.data)},
+                                                {ConfereReceitas(f), periodo.receitas(caixa, f.data)}};
+            for (const auto& [sozinho, doPeriodo] : listas) {
+                ASSERT_FALSE(sozinho.linhas.isEmpty());
+                ASSERT_EQ(sozinho.linhas.size(), doPeriodo.linhas.size());
+                for (int i = 0; i < sozinho.linhas.size(); ++i) {
+                    EXPECT_EQ(sozinho.linhas[i].celulas, doPeriodo.linhas[i].celulas);
+                    EXPECT_EQ(sozinho.linhas[i].pintura, doPeriodo.linhas[i].pintura);
+                }
+                ASSERT_EQ(sozinho.totais.size(), doPeriodo.totais.size());
+                for (int i = 0; i < sozinho.totais.size(); ++i)
+                    EXPECT_EQ(sozinho.totais[i].valor, doPeriodo.totais[i].valor);
+            }
+        }
+}
+
+TEST_F(PeriodoBanco, LoteLeCadaLojaComNumeroFixoDeInstrucoes) {
+    const ServidorTeste s = servidorTeste();
+    ParametrosLoja p;
+    p.cdFilial = 7;
+    p.servidor = s.host;
+    p.usuario = s.usuario;
+    p.senha = s.senha;
+    p.banco = loja.nome();
+    p.portaTexto = s.porta;
+    p.encontrada = true;
+    auto instrucoes = [&](int dias, int* linhas) {
+        const qint64 antes = InstrucoesConferencia();
+        ConferenciaLote lote({p}, Dia, Dia.addDays(dias - 1));
+        lote.defineParalelo(1);
+        const ResultadoLote r = lote.executa();
+        EXPECT_FALSE(r.houveFalha) << roteiro().textos().join(QLatin1Char('\n')).toStdString();
+        *linhas = int(r.linhas.size());
+        return InstrucoesConferencia() - antes;
+    };
+    int linhas = 0;
+    const qint64 umCaixaUmDia = instrucoes(1, &linhas);
+    EXPECT_EQ(linhas, 1);
+    central.executa(QStringLiteral("update pdv_cx set sts_pdv = 0"));
+    const qint64 tresCaixasDezDias = instrucoes(10, &linhas);
+    EXPECT_EQ(linhas, 30);
+    EXPECT_EQ(umCaixaUmDia, tresCaixasDezDias);
+    // store: consolidations, fiscal, non-fiscal, settlements, prescriptions;
+    // head office: fiscal and non-fiscal coupons, settlements, prescription items
+    EXPECT_EQ(tresCaixasDezDias, 5 + 4);
 }

@@ -139,6 +139,10 @@ TEST(LigacaoLoja, FalhasContraOServidorReal) {
     BancoTeste outra(Modelo::Loja, QStringLiteral("lgo"));
     ASSERT_TRUE(ConectaBancoLoja(s.host, s.usuario, s.senha, outra.nome(), s.porta.toInt()));
     EXPECT_TRUE(conexaoLoja().databaseName().contains(outra.nome()));
+    // The driver's log stays off; parameters are bound by the driver, without
+    // the prepare and describe round trips of a server-side prepare.
+    EXPECT_TRUE(conexaoLoja().databaseName().contains(QStringLiteral(";CommLog=0;")));
+    EXPECT_TRUE(conexaoLoja().databaseName().contains(QStringLiteral(";UseServerSidePrepare=0;")));
     DesconectaBancoLoja();
     EXPECT_FALSE(LojaConectada());
 }

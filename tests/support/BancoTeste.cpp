@@ -1,5 +1,7 @@
 #include "support/BancoTeste.h"
 
+#include "core/dados/Dados.h"
+
 #include <QAtomicInteger>
 #include <QCoreApplication>
 #include <QDir>
@@ -92,6 +94,7 @@ QSqlDatabase BancoTeste::abre(const QString& nomeConexao) const {
     db.setDatabaseName(stringOdbc());
     if (!db.open())
         ADD_FAILURE() << "não abriu " << nome_.toStdString() << ": " << db.lastError().text().toStdString();
+    EsqueceTempoLimite(db); // a new session on a reused connection
     return db;
 }
 

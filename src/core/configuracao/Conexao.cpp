@@ -29,6 +29,7 @@
 #include "core/configuracao/Ini.h"
 #include "core/configuracao/JanelaConfiguracao.h"
 #include "core/configuracao/TemposLoja.h"
+#include "core/dados/Dados.h"
 #include "core/acesso/SenhaDia.h"
 #include "core/interface/Mensagens.h"
 #include "core/interface/Relogio.h"
@@ -255,7 +256,9 @@ bool abreOdbc(QSqlDatabase& conexao, const QString& odbc, QString* erro, bool ps
                                        : *nome);
     conexao.setUserName(QString());
     conexao.setPassword(QString());
-    return conexao.open();
+    const bool aberta = conexao.open();
+    EsqueceTempoLimite(conexao); // a new session
+    return aberta;
 }
 
 void mostraParametrosConexao() {

@@ -25,8 +25,12 @@ int TempoInstrucaoLoja() {
     return segundos(ChaveTempoInstrucaoLoja, TempoInstrucaoLojaPadrao);
 }
 
+// UseServerSidePrepare=0: psqlODBC binds the parameters itself, so a select
+// costs one round trip instead of the Parse/Describe turn before it (and the
+// DEALLOCATE after). Measured on the month batch (bench_conferencia): 34 to 19
+// round trips per store, the report byte for byte the same.
 QString OpcoesDriverLoja() {
-    return QStringLiteral(";CommLog=0;pqopt={connect_timeout=%1 options='-c statement_timeout=%2'}")
+    return QStringLiteral(";CommLog=0;UseServerSidePrepare=0;pqopt={connect_timeout=%1 options='-c statement_timeout=%2'}")
         .arg(qMax(2, TempoConexaoLoja()))
         .arg(qint64(TempoInstrucaoLoja()) * 1000);
 }

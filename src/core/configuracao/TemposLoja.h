@@ -20,8 +20,9 @@ int TempoConexaoLoja();
 int TempoInstrucaoLoja();
 
 // What a psqlODBC connection string to a store gets appended: the
-// communication log off, the connect time-out and the statement time-out,
-// the latter set once by the server when the session starts.
+// communication log off, parameters bound by the driver (no server-side
+// prepare round trips), the connect time-out and the statement time-out, the
+// latter set once by the server when the session starts.
 QString OpcoesDriverLoja();
 
 } // namespace tarimo

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -156,6 +157,17 @@ ResultadoSql& resultadoCompartilhado() {
 
 namespace {
 
+const char* const PropriedadeTempoLimite = "tarimo_tempo_limite";
+
+} // namespace
+
+void EsqueceTempoLimite(const QSqlDatabase& conexao) {
+    if (conexao.driver())
+        conexao.driver()->setProperty(PropriedadeTempoLimite, QVariant());
+}
+
+namespace {
+
 const QString TextoConexaoFechada = QStringLiteral("Conexão com o banco de dados fechada.");
 
 QSqlDatabase conexaoPor(bool loja) { return loja ? conexaoLoja() : conexaoCentral(); }
@@ -184,6 +196,8 @@ bool roda(QSqlDatabase conexao, const QString& sql, const QVariantList& parametr
         ok = q.exec();
     }
     if (!ok) {
+        // A failure may have cost the session: its time-out is set again.
+        EsqueceTempoLimite(conexao);
         falha = falhaDeSql(q, origem); // reads the SQLSTATE from the statement
         if (falha.vazia())
             falha = Falha{CodigoFalha::Geral, q.lastError().text(), origem, {}};
@@ -192,6 +206,30 @@ bool roda(QSqlDatabase conexao, const QString& sql, const QVariantList& parametr
     if (resultado)
         resultado->carrega(q);
     return true;
+}
+
+// The statement time-out in force on a session, as last set by this program,
+// is kept on the connection's driver (PropriedadeTempoLimite; absent: unknown).
+int tempoLimiteEmVigor(const QSqlDatabase& c) {
+    const QVariant v = c.driver() ? c.driver()->property(PropriedadeTempoLimite) : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+// Seconds a session rests at between selects, and writes run under: the
+// store's own time-out, one minute on the central database.
+int tempoRepouso(bool loja) { return loja ? TempoInstrucaoLoja() : 60; }
+
+// Sets the session's statement time-out unless it is already in force. A SET
+// inside a transaction is undone by a rollback, so what it set is not
+// remembered; a failed SET leaves the value unknown.
+bool garanteTempoLimite(QSqlDatabase c, const Dialeto& d, int segundos, Falha& falha, const QString& origem) {
+    const bool transacao = TransacaoAberta(c);
+    if (!transacao && tempoLimiteEmVigor(c) == segundos)
+        return true;
+    const bool ok = roda(c, d.instrucaoTempoLimite(segundos), {}, nullptr, falha, origem);
+    if (c.driver())
+        c.driver()->setProperty(PropriedadeTempoLimite, ok && !transacao ? QVariant(segundos) : QVariant());
+    return ok;
 }
 
 // A lost central connection is opened again only outside a transaction: inside
@@ -223,7 +261,11 @@ QString textoCodigo(const Falha& f) { return QString::number(f.codigo); }
 bool executaEscrita(bool loja, const QString& sql, const QVariantList& parametros, const QString& origem) {
     for (;;) {
         Falha falha;
-        if (roda(conexaoPor(loja), sql, parametros, nullptr, falha, origem))
+        QSqlDatabase c = conexaoPor(loja);
+        // Writes run under the resting time-out, whatever the last select set.
+        if (!TransacaoAberta(c))
+            garanteTempoLimite(c, dialetoPor(loja), tempoRepouso(loja), falha, origem);
+        if (roda(c, sql, parametros, nullptr, falha, origem))
             return true;
         if (!TrataErro(falha, true, true))
             return false;
@@ -259,9 +301,13 @@ bool Executa_Select(ResultadoSql& resultado, const QString& tabelas, const QStri
     QSqlDatabase c = erp ? conexaoErp() : conexaoPor(loja);
     // A store keeps the statement time-out of its session, set when it opened.
     const int limite = (erp || semTempoLimite) ? 0 : loja ? TempoInstrucaoLoja() : 500;
-    const int repouso = loja ? TempoInstrucaoLoja() : 60;
+    const int repouso = tempoRepouso(loja);
+    // The time-out is set once per session and value: a select under the
+    // value in force costs no round trip. Without a limit, inside a
+    // transaction and on the outside ERP the session goes back to rest after.
+    const bool voltaAoRepouso = erp || limite == 0 || TransacaoAberta(c);
     Falha falha;
-    bool ok = roda(c, d.instrucaoTempoLimite(limite), {}, nullptr, falha, origem);
+    bool ok = garanteTempoLimite(c, d, limite, falha, origem);
     for (int i = 0; ok && i < leitura.antes.size(); ++i)
         ok = roda(c, leitura.antes[i], {}, nullptr, falha, origem);
     if (ok)
@@ -270,7 +316,8 @@ bool Executa_Select(ResultadoSql& resultado, const QString& tabelas, const QStri
     Falha ignorada;
     for (const QString& s : leitura.depois)
         roda(c, s, {}, nullptr, ignorada, origem);
-    roda(c, d.instrucaoTempoLimite(repouso), {}, nullptr, ignorada, origem);
+    if (voltaAoRepouso)
+        garanteTempoLimite(c, d, repouso, ignorada, origem);
 
     if (ok) {
         GravaLogConsulta(estado().ultimaInstrucao);

@@ -149,9 +149,13 @@ ResultadoSql& resultadoCompartilhado();
 // it; the session's isolation level is left as it was and no transaction of
 // the caller is committed (PostgreSQL and Oracle have no dirty reads: the
 // plain statement runs). semTempoLimite: no statement time limit (else 500 s on
-// the central connection; the store connection never has one). Time limits
-// are enforced on PostgreSQL (statement_timeout, 60 s at rest); the drivers of
-// the other kinds offer no per-statement limit through Qt and run unlimited.
+// the central connection; a store runs under its own, Tempo Instrucao Loja).
+// Time limits are enforced on PostgreSQL (statement_timeout, set once per
+// session and value: a select under the value in force costs no round trip;
+// writes run at rest, 60 s on the central connection; without a limit or
+// inside a transaction the session goes back to rest after the select); the
+// drivers of the other kinds offer no per-statement limit through Qt and run
+// unlimited.
 //
 // true when the result has at least one row. A lost central connection (the
 // provider's general failure) outside a transaction: no message, connection
@@ -164,6 +168,10 @@ bool Executa_Select(ResultadoSql& resultado, const QString& tabelas, const QStri
                     bool leituraSemBloqueio = false, bool semTempoLimite = false,
                     const QString& instrucaoCompleta = QString(), bool top1 = false,
                     qint16 conexao = ConexaoEscolhaCentral, const QVariantList& parametros = {});
+
+// A connection opened again (or whose session may be lost) starts from the
+// server's time-out: the next select sets its own again.
+void EsqueceTempoLimite(const QSqlDatabase& conexao);
 
 // Shorthand for Executa_Select with a full statement.
 bool ExecutaConsulta(ResultadoSql& resultado, const QString& instrucao, const QVariantList& parametros = {},

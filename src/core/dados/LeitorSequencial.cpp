@@ -98,6 +98,7 @@ void LeitorSequencial::fecha() {
     for (const QString& s : depois_)
         rodaSessao(s);
     rodaSessao(dialeto_.instrucaoTempoLimite(60));
+    EsqueceTempoLimite(conexao_); // set behind the selects' back
     falha_ = guardada;
 }
 

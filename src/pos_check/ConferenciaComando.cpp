@@ -1,0 +1,202 @@
+#include "pos_check/ConferenciaComando.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "core/configuracao/Ini.h"
+#include "core/dados/Dados.h"
+#include "core/interface/Mensagens.h"
+#include "pos_check/LigacaoLoja.h"
+
+namespace tarimo {
+
+namespace {
+
+QString codigoFilial(qint32 filial) {
+    return QStringLiteral("%1").arg(filial, 3, 10, QLatin1Char('0'));
+}
+
+bool configuracaoLegivel(const RelatoFalha& falha) {
+    const QString ini = CaminhoArquivoIni(QStringLiteral("VELA2.ini"));
+    QFile f(ini);
+    if (QFileInfo(ini).isFile() && f.open(QIODevice::ReadOnly))
+        return true;
+    falha(QStringLiteral("Arquivo de configuração %1: %2. Informe a pasta que contém o VELA2.ini na variável de "
+                         "ambiente TARIMO_WINDIR.")
+              .arg(ini, QFileInfo::exists(ini) ? QStringLiteral("sem permissão de leitura")
+                                               : QStringLiteral("não encontrado")));
+    return false;
+}
+
+// Why a branch has nothing to check: it does not exist, or has no active
+// cash desk.
+QString filialSemCaixa(qint32 filial) {
+    ResultadoSql r;
+    Executa_Select(r, QStringLiteral("PRC_FILIAL"), QStringLiteral("CD_FILIAL"),
+                   QStringLiteral("CD_EMP = 1 AND CD_FILIAL = ?"), QString(), false, false, QString(), true,
+                   ConexaoEscolhaCentral, {filial});
+    if (r.executado() && !r.next())
+        return QStringLiteral("--filial: a filial %1 não existe.").arg(codigoFilial(filial));
+    return QStringLiteral("--filial: a filial %1 não tem caixa ativo.").arg(codigoFilial(filial));
+}
+
+QString textoPintura(Pintura p) {
+    switch (p) {
+    case Pintura::Vermelho:
+        return QStringLiteral("vermelho");
+    case Pintura::Cinza:
+        return QStringLiteral("cinza");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
+bool AbreCentralLinhaComando(const RelatoFalha& falha) {
+    if (!configuracaoLegivel(falha))
+        return false;
+    if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
+        falha(QStringLiteral("Não foi possível abrir a conexão com o banco de dados central."));
+        return false;
+    }
+    return true;
+}
+
+ResultadoConferenciaUnica ConferenciaUnica(const FiltroConferencia& f, Aba aba, const RelatoFalha& falha) {
+    ResultadoConferenciaUnica res;
+    if (!AbreCentralLinhaComando(falha))
+        return res;
+    bool ok = false;
+    const QList<qint32> caixas = CaixasAtivos(f.filial, &ok);
+    if (!ok)
+        return res;
+    if (caixas.isEmpty()) {
+        falha(filialSemCaixa(f.filial));
+        return res;
+    }
+    if (!caixas.contains(f.caixa)) {
+        QStringList ativos;
+        for (qint32 c : caixas)
+            ativos << QString::number(c);
+        falha(QStringLiteral("--caixa: o caixa %1 não está ativo na filial %2 (caixas ativos: %3).")
+                  .arg(f.caixa)
+                  .arg(codigoFilial(f.filial), ativos.join(QStringLiteral(", "))));
+        MsgInconsistencia(MsgEscolhaCaixa);
+        return res;
+    }
+    const ParametrosLoja p = LeParametrosLoja(f.filial);
+    if (!p.completos()) {
+        MsgInconsistencia(MsgParametrosLojaNaoEncontrados);
+        return res;
+    }
+    if (!ConectaBancoLoja(p.servidor, p.usuario, p.senha, p.banco, p.porta())) {
+        MsgInconsistencia(MsgNaoConectouFilial);
+        return res;
+    }
+    res.feita = true;
+
+    const FormatoConferencia formato = FormatoAba(aba);
+    for (const QString& campo : formato.formato.split(QLatin1Char('|')))
+        res.direita << campo.startsWith(QLatin1Char('>'));
+    res.ocultas = formato.ocultas;
+
+    QList<LinhaConferencia> linhas;
+    if (aba == Aba::Fiscal) {
+        const ResultadoFiscal r = ConfereFiscal(f);
+        res.situacao = r.situacao;
+        linhas = r.linhas;
+        const bool tem = !r.linhas.isEmpty();
+        res.totais = {{"total_loja", tem ? r.totalLoja.ptBr() : QString()},
+                      {"total_matriz", tem ? r.totalMatriz.ptBr() : QString()},
+                      {"total_issqn", tem ? r.totalIssqn.ptBr() : QString()},
+                      {"consolidacao_loja_valor", r.consolidacaoValor.ptBr()},
+                      {"consolidacao_loja_uuid", r.consolidacaoUuid},
+                      {"corrigir_consolidacao", r.corrigirHabilitado ? "habilitado" : "desabilitado"}};
+        res.diferente = FiscalDiverge(r);
+    } else {
+        const ResultadoLista r = aba == Aba::NaoFiscal      ? ConfereNaoFiscal(f)
+                                 : aba == Aba::Recebimentos ? ConfereRecebimentos(f)
+                                                            : ConfereReceitas(f);
+        res.situacao = r.situacao;
+        linhas = r.linhas;
+        if (aba == Aba::NaoFiscal)
+            res.totais = {{"LBL_TOT_VD_LIQ_NAO", "0,00"}, {"LBL_TOT_VD_TARIMO_NAO", "0,00"}};
+        else if (aba == Aba::Recebimentos)
+            res.totais = {{"lblTotRecPdv", "0,00"}, {"LblTotRecTarimo", "0,00"}};
+        for (const TotalConferencia& t : r.totais)
+            for (auto& e : res.totais)
+                if (e.first == t.chave)
+                    e.second = t.valor.ptBr();
+        res.diferente = ListaDiverge(aba, r);
+    }
+
+    res.cabecalhos = formato.cabecalhos;
+    res.cabecalhos[0] = QStringLiteral("Chave");
+    res.cabecalhos << QStringLiteral("Pintura") << QStringLiteral("Celulas");
+    for (const LinhaConferencia& l : linhas) {
+        QStringList amarelas;
+        for (int c : l.celulasAmarelas)
+            amarelas << formato.cabecalhos.value(c);
+        res.linhas << (QStringList(l.celulas) << textoPintura(l.pintura) << amarelas.join(QLatin1Char('|')));
+    }
+    DesconectaBancoLoja();
+    return res;
+}
+
+ResultadoLoteComando ConferenciaTodas(const PedidoLote& pedido, const RelatoFalha& falha) {
+    ResultadoLoteComando res;
+    if (!AbreCentralLinhaComando(falha))
+        return res;
+    bool ok = false;
+    QList<ParametrosLoja> lojas = LeParametrosTodasLojas(&ok);
+    if (!ok)
+        return res;
+    bool houveFalha = false;
+    if (!pedido.filiais.isEmpty()) {
+        QList<ParametrosLoja> escolhidas;
+        for (qint32 filial : pedido.filiais) {
+            bool achou = false;
+            for (const ParametrosLoja& p : lojas)
+                if (p.cdFilial == filial) {
+                    escolhidas << p;
+                    achou = true;
+                }
+            if (!achou) {
+                falha(QStringLiteral("Filial %1: ").arg(codigoFilial(filial)) + MsgParametrosLojaNaoEncontrados);
+                houveFalha = true;
+            }
+        }
+        lojas = escolhidas;
+    } else if (lojas.isEmpty()) {
+        MsgInconsistencia(MsgFiliaisSemConfiguracao);
+        return res;
+    }
+    ConferenciaLote lote(lojas, pedido.de, pedido.ate, pedido.abas);
+    lote.defineParalelo(pedido.paralelo);
+    if (pedido.progresso)
+        lote.defineProgresso(pedido.progresso);
+    res.lote = lote.executa();
+    res.lote.houveFalha = res.lote.houveFalha || houveFalha;
+    res.feito = true;
+    return res;
+}
+
+ResultadoMfd ConferenciaMfdLinhaComando(const FiltroMfd& filtro, const RelatoFalha& falha, bool* aberta) {
+    *aberta = AbreCentralLinhaComando(falha);
+    if (!*aberta)
+        return {};
+    estado().cdEmp = 1;
+    return ConfereMfd(filtro);
+}
+
+void EncerraConexoesLinhaComando() {
+    DesconectaBancoLoja();
+    conexaoCentral().close();
+}
+
+} // namespace tarimo
