@@ -74,7 +74,9 @@ TEST_F(ChavesCli, ChavesECanceladas) {
     // without a kind: the central-only kinds, never the ERP
     e = roda(base);
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
-    EXPECT_TRUE(e.saida.endsWith(QStringLiteral("#mapas=0\n#chaves=2\n"))) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("\n#mapas=0\n"))) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("\n#chaves=2\n"))) << e.saida.toStdString();
+    EXPECT_FALSE(e.saida.contains(QStringLiteral("#canceladas")));
 
     // nothing to report: 0
     e = roda({"--grupo", "1", "--de", "01/04/2024", "--ate", "30/04/2024", "--tipo", "chaves", "--tipo", "canceladas"});

@@ -59,7 +59,8 @@ protected:
 } // namespace
 
 TEST_F(VerificaCli, MapasDoGrupoEmCsv) {
-    const Execucao e = roda({"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--formato", "csv", "--tipo", "mapas"});
+    const Execucao e = roda({"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--formato", "csv", "--tipo",
+                             "mapas", "--tipo", "participantes", "--tipo", "series"});
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
     EXPECT_EQ(e.saida, QStringLiteral("Ocorrencia;Filial;Data;Caixa;Tipo;Numero;Valor;Participante;Documento;Detalhe\n"
                                       "MAPA_NAO_GRAVADO;007;02/03/2024;001;mapas;;1234,56;;;descontos 0,50\n"
@@ -68,7 +69,8 @@ TEST_F(VerificaCli, MapasDoGrupoEmCsv) {
 }
 
 TEST_F(VerificaCli, FilialEscolhidaTextoENadaEncontrado) {
-    Execucao e = roda({"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--filial", "8", "--tipo", "mapas"});
+    Execucao e = roda({"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--filial", "8", "--tipo", "mapas",
+                       "--tipo", "participantes", "--tipo", "series"});
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
     EXPECT_TRUE(e.saida.contains(QStringLiteral("008")));
     EXPECT_FALSE(e.saida.contains(QStringLiteral("007  ")));
@@ -93,7 +95,7 @@ TEST_F(VerificaCli, RecusasSaemComDois) {
         {{"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--filial", "20"}, "não é uma filial ativa"},
         {{"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--filial", "9"}, "não é uma filial ativa"},
         {{"--grupo", "5", "--de", "01/03/2024", "--ate", "31/03/2024"}, "não cadastrado ou inativo"},
-        {{"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--tipo", "series"}, "não disponível"},
+        {{"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--tipo", "notas"}, "Tipo inválido"},
         {{"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--formato", "xml"}, "Formato inválido"},
         {{"--grupo"}, "Argumento inválido"},
     };
