@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTime>
 #include <algorithm>
 
@@ -76,12 +77,7 @@ bool leNotas(const FiltrosChaves& f, bool comChave, QList<NotaSemChave>& notas) 
             par << filial;
     }
     sql += QStringLiteral(" ORDER BY 2, 1, 3");
-    ResultadoSql r;
-    ExecutaConsulta(r, sql, par, ConexaoEscolhaCentral, true);
-    if (!r.executado())
-        return false;
-    notas.reserve(r.size());
-    while (r.next()) {
+    return LeLinhas(conexaoCentral(), sql, par, [&](const QSqlQuery& r) {
         NotaSemChave n;
         n.nota.entrada = inteiro(r.value(0)) == 0;
         n.nota.filial = qint16(inteiro(r.value(1)));
@@ -102,8 +98,7 @@ bool leNotas(const FiltrosChaves& f, bool comChave, QList<NotaSemChave>& notas) 
         n.emitente = n.nota.entrada ? texto(r.value(11)) : texto(r.value(12));
         n.chave = texto(r.value(13));
         notas << n;
-    }
-    return true;
+    });
 }
 
 // The key's check against its invoice: Encontrada or Invalida with the reason.
@@ -171,16 +166,14 @@ bool buscaNoErp(const FiltrosChaves& f, QList<NotaSemChave>& notas, const std::f
             for (const QStringList& lote : lotes) {
                 const InstrucaoErp i = entrada ? ChavesEntradaErp(erp, t100, listaFiliais, lote, f.de, f.ate)
                                                : ChavesSaidaErp(erp, t100, listaFiliais, lote, f.de, f.ate);
-                ResultadoSql r;
-                ExecutaConsulta(r, i.sql, i.parametros, ConexaoEscolhaErp, true);
-                if (!r.executado())
-                    return false;
-                const int cChave = r.indiceColuna(QStringLiteral("CHAVE"));
-                const int cSerie = r.indiceColuna(QStringLiteral("SERIE"));
-                while (r.next())
+                // columns: FILIAL, NUMERO, VALOR, [SERIE,] CHAVE
+                const bool lido = LeLinhas(conexaoErp(), i.sql, i.parametros, [&](const QSqlQuery& r) {
                     achados[chaveMapa(texto(r.value(0)).toInt(), texto(r.value(1)))].append(
                         Achado{Dinheiro::deVariant(r.value(2)).value_or(Dinheiro()),
-                               cSerie >= 0 ? texto(r.value(cSerie)) : QString(), texto(r.value(cChave))});
+                               entrada ? QString() : texto(r.value(3)), texto(r.value(entrada ? 3 : 4))});
+                });
+                if (!lido)
+                    return false;
             }
             for (int i : std::as_const(indices)) {
                 NotaSemChave& n = notas[i];

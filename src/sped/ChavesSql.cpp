@@ -2,9 +2,12 @@
 
 #include <QSqlQuery>
 
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
 #include "core/dados/Dados.h"
 #include "core/dados/Dialeto.h"
 #include "core/erros/Falha.h"
+#include "core/erros/TrataErro.h"
 #include "sped/InstrucoesErp.h"
 #include "sped/OcorrenciaCentral.h"
 
@@ -141,6 +144,41 @@ QString TextoLido(const QVariant& v) {
 
 qint32 InteiroLido(const QVariant& v) {
     return TextoLido(v).section(QLatin1Char('.'), 0, 0).toInt();
+}
+
+bool LeLinhas(QSqlDatabase conexao, const QString& sql, const QVariantList& parametros,
+              const std::function<void(const QSqlQuery&)>& linha) {
+    const bool central = conexao.connectionName() == conexaoCentral().connectionName();
+    const Dialeto& d = dialetoDe(conexao);
+    if (central)
+        Executa(conexao, d.instrucaoTempoLimite(0), {}, nullptr);
+    estado().ultimaInstrucao = sql;
+    GravaLogConsulta(sql);
+    bool ok = false;
+    {
+        QSqlQuery q(conexao);
+        q.setForwardOnly(true);
+        q.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& p : parametros)
+                q.addBindValue(p);
+            ok = q.exec();
+        }
+        if (ok) {
+            while (q.next())
+                linha(q);
+        } else {
+            const Falha falha = falhaDeSql(q, QStringLiteral("Executa_Select"));
+            if (central)
+                Executa(conexao, d.instrucaoTempoLimite(60), {}, nullptr);
+            TrataErro(falha, true, false);
+            return false;
+        }
+    }
+    if (central)
+        Executa(conexao, d.instrucaoTempoLimite(60), {}, nullptr);
+    return true;
 }
 
 bool Executa(QSqlDatabase conexao, const QString& sql, const QVariantList& parametros, QString* erro,

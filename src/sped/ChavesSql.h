@@ -11,6 +11,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+
+class QSqlQuery;
 
 namespace tarimo {
 
@@ -52,6 +55,13 @@ InstrucaoErp CodigosCentraisErp(const Dialeto& erp, const QStringList& clientes,
 QDate DataLida(const QVariant& v);
 QString TextoLido(const QVariant& v);
 qint32 InteiroLido(const QVariant& v);
+
+// The read of a search: every row handed to `linha` as it comes (forward
+// only, numerics exact), without a time limit on the central connection (set
+// back to rest afterwards); a failure goes to the error window (Cancel only)
+// and answers false. Lighter than a result kept whole, for thousands of rows.
+bool LeLinhas(QSqlDatabase conexao, const QString& sql, const QVariantList& parametros,
+              const std::function<void(const QSqlQuery&)>& linha);
 
 // Runs one statement on a connection; false with the driver's text in *erro.
 bool Executa(QSqlDatabase conexao, const QString& sql, const QVariantList& parametros, QString* erro,
