@@ -42,6 +42,8 @@
 #include <memory>
 
 #include "ProxyAtraso.h"
+
+#include <tuple>
 #include "SemTela.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -367,13 +369,19 @@ int loteDoMes(const Ambiente& a) {
                                ? qEnvironmentVariableIntValue("TARIMO_BENCH_ATRASO_MS")
                                : 10;
         QSet<QByteArray> resumos;
-        std::map<std::pair<int, int>, double> medianas;
+        // Key: (delay of the stores, delay of the central, workers). The batch
+        // runs at the head office beside the central database, so the case
+        // judged is the stores' delay alone; the central one delayed too is
+        // shown for reference.
+        std::map<std::tuple<int, int, int>, double> medianas;
         long long voltas02 = 0, voltas03 = 0, voltasCentral = 0;
         int linhas = 0;
-        for (int ms : {0, atraso})
+        const std::pair<int, int> casos[] = {{0, 0}, {atraso, 0}, {atraso, atraso}};
+        for (const auto& [ms, msCentral] : casos)
             for (int paralelo : {1, 8}) {
-                for (bench::ProxyAtraso* p : {&proxyCentral, &proxy02, &proxy03})
-                    p->defineAtraso(ms);
+                proxy02.defineAtraso(ms);
+                proxy03.defineAtraso(ms);
+                proxyCentral.defineAtraso(msCentral);
                 std::vector<double> tempos;
                 for (int rep = 0; rep < 3; ++rep) {
                     for (bench::ProxyAtraso* p : {&proxyCentral, &proxy02, &proxy03})
@@ -397,16 +405,18 @@ int loteDoMes(const Ambiente& a) {
                         voltasCentral = proxyCentral.voltas();
                     }
                 }
-                medianas[{ms, paralelo}] = mediana(tempos);
+                medianas[{ms, msCentral, paralelo}] = mediana(tempos);
             }
         std::printf("\nLote do mês (%d linhas caixa/dia, 2 lojas), medianas de 3 execuções:\n", linhas);
         for (int paralelo : {1, 8}) {
-            const double sem = medianas[{0, paralelo}], com = medianas[{atraso, paralelo}];
-            const double razao = sem > 0 ? com / sem : 0;
-            std::printf(
-                "  --paralelo %d  sem atraso %8.1f ms   %d ms cada sentido %8.1f ms   razão %5.2f  (meta <= 2,0: "
-                "%s)\n",
-                paralelo, sem, atraso, com, razao, razao <= 2.0 ? "ok" : "ACIMA");
+            const double sem = medianas[{0, 0, paralelo}], lojas = medianas[{atraso, 0, paralelo}],
+                         todas = medianas[{atraso, atraso, paralelo}];
+            const double razao = sem > 0 ? lojas / sem : 0, razaoTodas = sem > 0 ? todas / sem : 0;
+            std::printf("  --paralelo %d  sem atraso %8.1f ms   lojas a %d ms cada sentido %8.1f ms   razão %5.2f  "
+                        "(meta <= 2,0: %s)\n",
+                        paralelo, sem, atraso, lojas, razao, razao <= 2.0 ? "ok" : "ACIMA");
+            std::printf("                 referência: também a central a %d ms %8.1f ms   razão %5.2f\n", atraso,
+                        todas, razaoTodas);
             if (razao > 2.0)
                 status = 1;
         }

@@ -27,19 +27,19 @@ void falha(const QString& texto) {
 }
 
 QString uso() {
-    QStringList disponiveis;
+    QStringList doErp;
     for (const TipoVerificacao& t : TiposVerificacao())
-        if (!t.precisaErp)
-            disponiveis << t.nome;
+        if (t.precisaErp)
+            doErp << t.nome;
     return QStringLiteral(
                "Uso:\n"
                "  tarimo-sped-verifica --grupo N --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]...\n"
                "                       [--tipo %1]... [--formato csv|texto]\n"
                "Sem --filial: todas as filiais ativas do grupo.\n"
-               "Sem --tipo: todos os tipos que leem só o banco central (%2);\n"
-               "canceladas lê também o ERP externo ([ERP Externo] do VELA2.ini) e roda só quando pedido.\n"
+               "Sem --tipo: todos os tipos; %2 lê também o ERP externo ([ERP Externo] do VELA2.ini)\n"
+               "e fica de fora, com aviso, quando essa seção não está preenchida.\n"
                "Saída: 0 nada encontrado, 1 ocorrências encontradas, 2 erro.")
-        .arg(TiposConhecidosVerificacao().join(QLatin1Char('|')), disponiveis.join(QStringLiteral(", ")));
+        .arg(TiposConhecidosVerificacao().join(QLatin1Char('|')), doErp.join(QStringLiteral(", ")));
 }
 
 struct Argumentos {
@@ -138,6 +138,8 @@ int main(int argc, char** argv) {
         return SaidaNada;
     }
     const ResultadoVerificacao r = VerificacaoSped().executa(a.pedido);
+    for (const QString& aviso : r.avisos)
+        erroTerminal() << aviso << Qt::endl;
     if (!r.ok) {
         if (!r.erro.isEmpty())
             falha(r.erro);

@@ -4,6 +4,7 @@
 #include "core/configuracao/ConexaoErp.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
+#include "core/configuracao/Ini.h"
 #include "core/dados/Dinheiro.h"
 #include "core/interface/Terminal.h"
 #include "sped/ChavesVerificacao.h"
@@ -170,11 +171,20 @@ QString FilialVerificacao(qint32 filial) {
 ResultadoVerificacao VerificacaoSped::executa(const PedidoVerificacao& p) {
     ResultadoVerificacao r;
     QList<const TipoVerificacao*> escolhidos;
-    // without a kind named, those that read the central database only: a
-    // scheduled check never fails for want of the outside ERP's settings
-    for (const TipoVerificacao& t : TiposVerificacao())
-        if (p.tipos.isEmpty() ? !t.precisaErp : p.tipos.contains(t.nome))
+    // Without a kind named, every kind; those that read the outside ERP only
+    // where this workstation has its settings, so a scheduled check of the
+    // central rules does not fail for want of them (said on standard error).
+    const bool erpNoIni = p.tipos.isEmpty() && ErpNoArquivoIni(CaminhoArquivoIni(QStringLiteral("VELA2.ini")));
+    for (const TipoVerificacao& t : TiposVerificacao()) {
+        if (!p.tipos.isEmpty()) {
+            if (p.tipos.contains(t.nome))
+                escolhidos << &t;
+        } else if (!t.precisaErp || erpNoIni) {
             escolhidos << &t;
+        } else {
+            r.avisos << QStringLiteral("Tipo %1 não verificado: %2").arg(t.nome, MsgErpNaoConfigurado);
+        }
+    }
     for (const QString& t : p.tipos) {
         const bool registrado = std::any_of(TiposVerificacao().begin(), TiposVerificacao().end(),
                                             [&](const TipoVerificacao& k) { return k.nome == t; });

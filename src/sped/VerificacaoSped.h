@@ -67,6 +67,7 @@ struct ResultadoVerificacao {
     QList<LinhaVerificacao> linhas;
     QStringList tipos;           // the kinds run, in report order
     QMap<QString, int> contagem; // occurrences per kind
+    QStringList avisos;          // kinds left out, for standard error
 };
 
 // "1234,56": the decimal comma, no grouping.

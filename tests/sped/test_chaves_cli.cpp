@@ -71,12 +71,12 @@ TEST_F(ChavesCli, ChavesECanceladas) {
                                       "ativa no Tarimo (cd_nf 70)\n"
                                       "#canceladas=1\n"));
 
-    // without a kind: the central-only kinds, never the ERP
+    // without a kind: every kind, the ERP's too where it is configured
     e = roda(base);
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
     EXPECT_TRUE(e.saida.contains(QStringLiteral("\n#mapas=0\n"))) << e.saida.toStdString();
     EXPECT_TRUE(e.saida.contains(QStringLiteral("\n#chaves=2\n"))) << e.saida.toStdString();
-    EXPECT_FALSE(e.saida.contains(QStringLiteral("#canceladas")));
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("\n#canceladas=1\n"))) << e.saida.toStdString();
 
     // nothing to report: 0
     e = roda({"--grupo", "1", "--de", "01/04/2024", "--ate", "30/04/2024", "--tipo", "chaves", "--tipo", "canceladas"});
@@ -100,4 +100,11 @@ TEST_F(ChavesCli, CanceladasSemErpConfiguradoSaiComDois) {
     EXPECT_TRUE(e.saida.isEmpty());
     e = roda(base + QStringList{"--tipo", "chaves"});
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
+    // without a kind the ERP's is left out, and said so
+    e = roda(base);
+    EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("\n#chaves=2\n"))) << e.saida.toStdString();
+    EXPECT_FALSE(e.saida.contains(QStringLiteral("#canceladas")));
+    EXPECT_TRUE(e.erro.contains(QStringLiteral("Tipo canceladas não verificado: Banco do ERP externo não configurado.")))
+        << e.erro.toStdString();
 }

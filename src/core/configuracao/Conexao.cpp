@@ -688,4 +688,11 @@ bool ConectaPdvDsnDireto(const QString& servidor, const QVariant& cdFilial) {
     return false;
 }
 
+bool ErpNoArquivoIni(const QString& arquivoIni) {
+    // A scrambled value is as empty or as filled as the plain one.
+    return ErpConfigurado(LeIni(SecaoErpExterno, ChaveServidor, arquivoIni),
+                          LeIni(SecaoErpExterno, ChaveArquivoDados, arquivoIni),
+                          TipoBancoErp(LeIni(SecaoErpExterno, ChaveNome, arquivoIni)));
+}
+
 } // namespace tarimo

@@ -26,6 +26,10 @@ QString TipoBancoErp(const QString& nome);
 // database for SQL Server, a data source for PostgreSQL.
 bool ErpConfigurado(const QString& servidor, const QString& arquivoDados, const QString& tipo);
 
+// Whether the configuration file `arquivoIni` (a path) has an [ERP Externo]
+// section filled as ErpConfigurado asks; nothing is opened nor decoded.
+bool ErpNoArquivoIni(const QString& arquivoIni);
+
 // Opens conexaoErp() (AbreConexao with the ERP flag) unless it is open.
 // Missing settings: "Banco do ERP externo não configurado." and false.
 bool AbreConexaoErp();
