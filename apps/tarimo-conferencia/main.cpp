@@ -177,41 +177,6 @@ qint32 leCupom(const QString& texto) {
 
 // Prints a table: csv with every column, or aligned text (hidden columns
 // left out, right-aligned where the grid aligns right).
-void imprimeTabela(const QStringList& cabecalhos, const QList<QStringList>& linhas, const QList<int>& ocultas,
-                   const QList<bool>& direita, bool csv) {
-    if (csv) {
-        QStringList c;
-        for (const QString& h : cabecalhos)
-            c << tarimo::CampoCsv(h);
-        saida() << c.join(QLatin1Char(';')) << '\n';
-        for (const QStringList& l : linhas) {
-            QStringList campos;
-            for (const QString& v : l)
-                campos << tarimo::CampoCsv(v);
-            saida() << campos.join(QLatin1Char(';')) << '\n';
-        }
-        return;
-    }
-    QList<int> largura(cabecalhos.size(), 0);
-    for (int i = 0; i < cabecalhos.size(); ++i) {
-        largura[i] = int(cabecalhos[i].size());
-        for (const QStringList& l : linhas)
-            largura[i] = std::max(largura[i], int(l.value(i).size()));
-    }
-    auto linha = [&](const QStringList& l) {
-        QStringList partes;
-        for (int i = 0; i < cabecalhos.size(); ++i) {
-            if (ocultas.contains(i))
-                continue;
-            partes << (direita.value(i) ? l.value(i).rightJustified(largura[i]) : l.value(i).leftJustified(largura[i]));
-        }
-        saida() << partes.join(QStringLiteral("  ")).trimmed() << '\n';
-    };
-    linha(cabecalhos);
-    for (const QStringList& l : linhas)
-        linha(l);
-}
-
 int conferenciaUnica(const Argumentos& a) {
     if (!a.de.isEmpty() || !a.ate.isEmpty() || a.filiais.size() != 1) {
         if (a.filiais.isEmpty()) {
@@ -271,7 +236,7 @@ int conferenciaUnica(const Argumentos& a) {
     if (!r.feita)
         return SaidaErro;
     const bool csv = a.formato == QLatin1String("csv");
-    imprimeTabela(r.cabecalhos, r.linhas, r.ocultas, r.direita, csv);
+    ImprimeTabela(saida(), r.cabecalhos, r.linhas, r.direita, csv, r.ocultas);
     if (!csv)
         saida() << '\n';
     for (const auto& [nome, valor] : r.totais)
@@ -338,7 +303,7 @@ int conferenciaTodas(const Argumentos& a) {
     const bool houveFalha = r.houveFalha;
     if (terminal)
         erro() << '\n' << Qt::flush;
-    imprimeTabela(r.cabecalhos, r.linhas, {}, r.direita, csv);
+    ImprimeTabela(saida(), r.cabecalhos, r.linhas, r.direita, csv);
     if (csv)
         saida() << QStringLiteral("#verificados=%1\n#ok=%2\n#divergentes=%3\n#falhas=%4\n")
                        .arg(r.verificados)

@@ -89,35 +89,15 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
 }
 
 void imprime(const ResultadoVerificacao& r, bool csv) {
-    const QStringList& cabecalho = CabecalhoVerificacao();
-    if (csv) {
-        saida() << cabecalho.join(QLatin1Char(';')) << '\n';
-        for (const LinhaVerificacao& l : r.linhas) {
-            QStringList c;
-            for (const QString& v : l.campos())
-                c << CampoCsv(v);
-            saida() << c.join(QLatin1Char(';')) << '\n';
-        }
-    } else {
-        QList<qsizetype> larguras;
-        for (const QString& h : cabecalho)
-            larguras << h.size();
-        for (const LinhaVerificacao& l : r.linhas) {
-            const QStringList c = l.campos();
-            for (qsizetype i = 0; i < c.size(); ++i)
-                larguras[i] = qMax(larguras[i], c[i].size());
-        }
-        auto linha = [&](const QStringList& l) {
-            QStringList c;
-            for (qsizetype i = 0; i < l.size(); ++i)
-                c << (i == 6 ? l[i].rightJustified(larguras[i]) : l[i].leftJustified(larguras[i]));
-            saida() << c.join(QStringLiteral("  ")).trimmed() << '\n';
-        };
-        linha(cabecalho);
-        for (const LinhaVerificacao& l : r.linhas)
-            linha(l.campos());
+    QList<QStringList> linhas;
+    linhas.reserve(r.linhas.size());
+    for (const LinhaVerificacao& l : r.linhas)
+        linhas << l.campos();
+    QList<bool> direita(CabecalhoVerificacao().size(), false);
+    direita[6] = true; // Valor
+    ImprimeTabela(saida(), CabecalhoVerificacao(), linhas, direita, csv);
+    if (!csv)
         saida() << '\n';
-    }
     for (const QString& t : r.tipos)
         saida() << QStringLiteral("#%1=%2\n").arg(t).arg(r.contagem.value(t));
     saida().flush();
