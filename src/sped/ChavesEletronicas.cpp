@@ -37,14 +37,15 @@ QString metadeNotas(bool entrada, qsizetype filiais, bool comChave) {
     const QString codigo = entrada ? QStringLiteral("CD_FORN") : QStringLiteral("CD_CLI");
     const QString comKey = QStringLiteral("e.NR_AUTORIZADOR IS NOT NULL AND LTRIM(RTRIM(e.NR_AUTORIZADOR)) <> ''");
     // the participant's name and document are read apart (leParticipantes):
-    // three outer joins fewer keep this statement's plan that of a plain read
+    // three outer joins fewer keep this statement close to a plain read; the
+    // key column only when keys are asked for
     QString sql =
         QStringLiteral("SELECT ") + (entrada ? QStringLiteral("0") : QStringLiteral("1")) +
         QStringLiteral(" AS TIPO, n.CD_FILIAL, n.CD_NF AS CD_DOC, n.") + numero + QStringLiteral(" AS NR_DOC, n.") +
         dataEs + QStringLiteral(" AS DATA_E_S, n.DT_EMI_NF, n.VLR_NF, n.") + codigo +
-        QStringLiteral(" AS CD_PART, m.DEST_ORIG, s.SERIE, b.CGC AS CGC_FILIAL, ") +
-        (comChave ? QStringLiteral("LTRIM(RTRIM(e.NR_AUTORIZADOR))") : QStringLiteral("CAST(NULL AS VARCHAR(60))")) +
-        QStringLiteral(" AS CHAVE FROM ") + tabela +
+        QStringLiteral(" AS CD_PART, m.DEST_ORIG, s.SERIE, b.CGC AS CGC_FILIAL") +
+        (comChave ? QStringLiteral(", LTRIM(RTRIM(e.NR_AUTORIZADOR)) AS CHAVE") : QString()) +
+        QStringLiteral(" FROM ") + tabela +
         QStringLiteral(" n LEFT JOIN GLB_MOV_OP m ON m.CD_MOV_OP = n.CD_NT_MOV"
                        " LEFT JOIN EST_NF_SERIE s ON s.CD_EMP = n.CD_EMP AND s.CD_NF_SERIE = n.CD_NF_SERIE"
                        " LEFT JOIN PRC_FILIAL b ON b.CD_EMP = n.CD_EMP AND b.CD_FILIAL = n.CD_FILIAL");
@@ -162,8 +163,9 @@ bool leNotas(const FiltrosChaves& f, bool comChave, QList<NotaSemChave>& notas) 
                                              : prefixo + QLatin1Char('_') + QString::number(n.codigoParticipante);
         if (!n.nota.entrada)
             n.emitente = texto(r.value(10));
-        n.chave = texto(r.value(11));
-        notas << n;
+        if (comChave)
+            n.chave = texto(r.value(11));
+        notas.append(std::move(n));
     });
     return lido && leParticipantes(notas, comCodigo);
 }
