@@ -39,16 +39,16 @@ QString metadeNotas(bool entrada, qsizetype filiais, bool comChave) {
     // the participant's name and document are read apart (leParticipantes):
     // three outer joins fewer keep this statement close to a plain read; the
     // key column only when keys are asked for
-    QString sql =
-        QStringLiteral("SELECT ") + (entrada ? QStringLiteral("0") : QStringLiteral("1")) +
-        QStringLiteral(" AS TIPO, n.CD_FILIAL, n.CD_NF AS CD_DOC, n.") + numero + QStringLiteral(" AS NR_DOC, n.") +
-        dataEs + QStringLiteral(" AS DATA_E_S, n.DT_EMI_NF, n.VLR_NF, n.") + codigo +
-        QStringLiteral(" AS CD_PART, m.DEST_ORIG, s.SERIE, b.CGC AS CGC_FILIAL") +
-        (comChave ? QStringLiteral(", LTRIM(RTRIM(e.NR_AUTORIZADOR)) AS CHAVE") : QString()) +
-        QStringLiteral(" FROM ") + tabela +
-        QStringLiteral(" n LEFT JOIN GLB_MOV_OP m ON m.CD_MOV_OP = n.CD_NT_MOV"
-                       " LEFT JOIN EST_NF_SERIE s ON s.CD_EMP = n.CD_EMP AND s.CD_NF_SERIE = n.CD_NF_SERIE"
-                       " LEFT JOIN PRC_FILIAL b ON b.CD_EMP = n.CD_EMP AND b.CD_FILIAL = n.CD_FILIAL");
+    QString sql = QStringLiteral("SELECT ") + (entrada ? QStringLiteral("0") : QStringLiteral("1")) +
+                  QStringLiteral(" AS TIPO, n.CD_FILIAL, n.CD_NF AS CD_DOC, n.") + numero +
+                  QStringLiteral(" AS NR_DOC, n.") + dataEs +
+                  QStringLiteral(" AS DATA_E_S, n.DT_EMI_NF, n.VLR_NF, n.") + codigo +
+                  QStringLiteral(" AS CD_PART, m.DEST_ORIG, s.SERIE, b.CGC AS CGC_FILIAL") +
+                  (comChave ? QStringLiteral(", LTRIM(RTRIM(e.NR_AUTORIZADOR)) AS CHAVE") : QString()) +
+                  QStringLiteral(" FROM ") + tabela +
+                  QStringLiteral(" n LEFT JOIN GLB_MOV_OP m ON m.CD_MOV_OP = n.CD_NT_MOV"
+                                 " LEFT JOIN EST_NF_SERIE s ON s.CD_EMP = n.CD_EMP AND s.CD_NF_SERIE = n.CD_NF_SERIE"
+                                 " LEFT JOIN PRC_FILIAL b ON b.CD_EMP = n.CD_EMP AND b.CD_FILIAL = n.CD_FILIAL");
     if (comChave)
         sql += QStringLiteral(" INNER JOIN ") + eletronica +
                QStringLiteral(" e ON e.CD_EMP = n.CD_EMP AND e.CD_FILIAL = n.CD_FILIAL AND e.CD_NF = n.CD_NF");
@@ -115,8 +115,8 @@ bool leParticipantes(QList<NotaSemChave>& notas, const QList<bool>& comCodigo) {
             n.destinatario = n.nota.entrada ? QStringLiteral("SEM CLASSIFICAO DESTINATARIO")
                                             : QStringLiteral("SEM CLASSIFICACAO DESTINATARIO");
         } else {
-            const auto c = comCodigo[i] ? cadastros[n.destOrig].constFind(n.codigoParticipante)
-                                        : cadastros[n.destOrig].constEnd();
+            const auto c =
+                comCodigo[i] ? cadastros[n.destOrig].constFind(n.codigoParticipante) : cadastros[n.destOrig].constEnd();
             const bool achado = c != cadastros[n.destOrig].constEnd();
             n.destinatario = achado && !c->nomeNulo ? c->nome : semCadastro;
             if (achado)
