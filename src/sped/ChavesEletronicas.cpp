@@ -35,20 +35,20 @@ QString metadeNotas(bool entrada, qsizetype filiais, bool comChave) {
     const QString numero = entrada ? QStringLiteral("NR_NF") : QStringLiteral("NF_NF");
     const QString dataEs = entrada ? QStringLiteral("DT_ENT") : QStringLiteral("DT_EMI_NF");
     const QString codigo = entrada ? QStringLiteral("CD_FORN") : QStringLiteral("CD_CLI");
-    const QString nome =
-        entrada ? NomeParticipante(QStringLiteral("SEM  CADASTRO"), QStringLiteral("SEM CLASSIFICAO DESTINATARIO"))
-                : NomeParticipante(QStringLiteral("SEM CADASTRO"), QStringLiteral("SEM CLASSIFICACAO DESTINATARIO"));
     const QString comKey = QStringLiteral("e.NR_AUTORIZADOR IS NOT NULL AND LTRIM(RTRIM(e.NR_AUTORIZADOR)) <> ''");
-    QString sql =
-        QStringLiteral("SELECT ") + (entrada ? QStringLiteral("0") : QStringLiteral("1")) +
-        QStringLiteral(" AS TIPO, n.CD_FILIAL, n.CD_NF AS CD_DOC, n.") + numero + QStringLiteral(" AS NR_DOC, n.") +
-        dataEs + QStringLiteral(" AS DATA_E_S, n.DT_EMI_NF, n.VLR_NF, n.") + codigo +
-        QStringLiteral(" AS CD_PART, m.DEST_ORIG, s.SERIE, ") + nome + QStringLiteral(" AS NM_RAZAO, ") +
-        DocumentoParticipante() + QStringLiteral(" AS DOC_PART, b.CGC AS CGC_FILIAL, ") +
-        (comChave ? QStringLiteral("LTRIM(RTRIM(e.NR_AUTORIZADOR))") : QStringLiteral("CAST(NULL AS VARCHAR(60))")) +
-        QStringLiteral(" AS CHAVE FROM ") + tabela + QStringLiteral(" n") + JuntaParticipantes(codigo) +
-        QStringLiteral(" LEFT JOIN EST_NF_SERIE s ON s.CD_EMP = n.CD_EMP AND s.CD_NF_SERIE = n.CD_NF_SERIE"
-                       " LEFT JOIN PRC_FILIAL b ON b.CD_EMP = n.CD_EMP AND b.CD_FILIAL = n.CD_FILIAL");
+    // the participant's name and document are read apart (leParticipantes):
+    // three outer joins fewer keep this statement close to a plain read; the
+    // key column only when keys are asked for
+    QString sql = QStringLiteral("SELECT ") + (entrada ? QStringLiteral("0") : QStringLiteral("1")) +
+                  QStringLiteral(" AS TIPO, n.CD_FILIAL, n.CD_NF AS CD_DOC, n.") + numero +
+                  QStringLiteral(" AS NR_DOC, n.") + dataEs +
+                  QStringLiteral(" AS DATA_E_S, n.DT_EMI_NF, n.VLR_NF, n.") + codigo +
+                  QStringLiteral(" AS CD_PART, m.DEST_ORIG, s.SERIE, b.CGC AS CGC_FILIAL") +
+                  (comChave ? QStringLiteral(", LTRIM(RTRIM(e.NR_AUTORIZADOR)) AS CHAVE") : QString()) +
+                  QStringLiteral(" FROM ") + tabela +
+                  QStringLiteral(" n LEFT JOIN GLB_MOV_OP m ON m.CD_MOV_OP = n.CD_NT_MOV"
+                                 " LEFT JOIN EST_NF_SERIE s ON s.CD_EMP = n.CD_EMP AND s.CD_NF_SERIE = n.CD_NF_SERIE"
+                                 " LEFT JOIN PRC_FILIAL b ON b.CD_EMP = n.CD_EMP AND b.CD_FILIAL = n.CD_FILIAL");
     if (comChave)
         sql += QStringLiteral(" INNER JOIN ") + eletronica +
                QStringLiteral(" e ON e.CD_EMP = n.CD_EMP AND e.CD_FILIAL = n.CD_FILIAL AND e.CD_NF = n.CD_NF");
@@ -61,6 +61,71 @@ QString metadeNotas(bool entrada, qsizetype filiais, bool comChave) {
                QStringLiteral(" e WHERE e.CD_EMP = n.CD_EMP AND e.CD_FILIAL = n.CD_FILIAL AND e.CD_NF = n.CD_NF AND ") +
                comKey + QStringLiteral(")");
     return sql;
+}
+
+// The names and documents of the rows' participants: per kind (client,
+// supplier, branch) one statement for its distinct codes, by batches. What
+// the outer joins gave: the name, or "sem cadastro" when the code is missing,
+// unknown or its name null; "sem classificação" when the movement nature has
+// no known kind; the document when registered. Incoming rows take the
+// participant's document as the key's emitter.
+bool leParticipantes(QList<NotaSemChave>& notas, const QList<bool>& comCodigo) {
+    struct Cadastro {
+        QString nome, documento;
+        bool nomeNulo = true;
+    };
+    static const char* const tabelas[] = {"RC_CLI", "PG_FORN", "PRC_FILIAL"};
+    static const char* const codigos[] = {"CD_CLI", "CD_FORN", "CD_FILIAL"};
+    static const char* const nomes[] = {"RZ_CLI", "RZ_FORN", "RZ_FILIAL"};
+    static const char* const documentos[] = {"CGC_CPF", "CGC_CPF", "CGC"};
+    QHash<qint32, Cadastro> cadastros[3];
+    for (int tipo = 0; tipo < 3; ++tipo) {
+        QList<qint32> codigosTipo;
+        QSet<qint32> vistos;
+        for (int i = 0; i < notas.size(); ++i) {
+            const qint32 c = notas[i].codigoParticipante;
+            if (notas[i].destOrig == tipo && comCodigo[i] && !vistos.contains(c)) {
+                vistos.insert(c);
+                codigosTipo << c;
+            }
+        }
+        for (const QList<qint32>& lote : EmLotes(codigosTipo, TamanhoLote)) {
+            const QString sql = QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE CD_EMP = 1 AND %1 IN (")
+                                    .arg(QLatin1String(codigos[tipo]), QLatin1String(nomes[tipo]),
+                                         QLatin1String(documentos[tipo]), QLatin1String(tabelas[tipo])) +
+                                MarcadoresSql(lote.size()) + QStringLiteral(")");
+            QVariantList par;
+            for (qint32 c : lote)
+                par << c;
+            const bool lido = LeLinhas(conexaoCentral(), sql, par, [&](const QSqlQuery& r) {
+                Cadastro& c = cadastros[tipo][inteiro(r.value(0))];
+                c.nomeNulo = r.value(1).isNull();
+                c.nome = r.value(1).toString();
+                c.documento = texto(r.value(2));
+            });
+            if (!lido)
+                return false;
+        }
+    }
+    for (int i = 0; i < notas.size(); ++i) {
+        NotaSemChave& n = notas[i];
+        const QString semCadastro = n.nota.entrada ? QStringLiteral("SEM  CADASTRO") : QStringLiteral("SEM CADASTRO");
+        QString documento;
+        if (n.destOrig < 0 || n.destOrig > 2) {
+            n.destinatario = n.nota.entrada ? QStringLiteral("SEM CLASSIFICAO DESTINATARIO")
+                                            : QStringLiteral("SEM CLASSIFICACAO DESTINATARIO");
+        } else {
+            const auto c =
+                comCodigo[i] ? cadastros[n.destOrig].constFind(n.codigoParticipante) : cadastros[n.destOrig].constEnd();
+            const bool achado = c != cadastros[n.destOrig].constEnd();
+            n.destinatario = achado && !c->nomeNulo ? c->nome : semCadastro;
+            if (achado)
+                documento = c->documento;
+        }
+        if (n.nota.entrada)
+            n.emitente = documento;
+    }
+    return true;
 }
 
 // Runs the search statement and turns its rows into grid rows.
@@ -77,7 +142,8 @@ bool leNotas(const FiltrosChaves& f, bool comChave, QList<NotaSemChave>& notas) 
             par << filial;
     }
     sql += QStringLiteral(" ORDER BY 2, 1, 3");
-    return LeLinhas(conexaoCentral(), sql, par, [&](const QSqlQuery& r) {
+    QList<bool> comCodigo;
+    const bool lido = LeLinhas(conexaoCentral(), sql, par, [&](const QSqlQuery& r) {
         NotaSemChave n;
         n.nota.entrada = inteiro(r.value(0)) == 0;
         n.nota.filial = qint16(inteiro(r.value(1)));
@@ -89,16 +155,19 @@ bool leNotas(const FiltrosChaves& f, bool comChave, QList<NotaSemChave>& notas) 
         n.codigoParticipante = inteiro(r.value(7));
         n.destOrig = r.value(8).isNull() ? -1 : inteiro(r.value(8));
         n.serie = texto(r.value(9));
-        n.destinatario = r.value(10).toString();
         static const char* const prefixos[] = {"CLI", "FOR", "FIL"};
         const QString prefixo =
             n.destOrig >= 0 && n.destOrig <= 2 ? QString::fromLatin1(prefixos[n.destOrig]) : QStringLiteral("SEM");
+        comCodigo << !r.value(7).isNull();
         n.codigoPessoa = r.value(7).isNull() ? QStringLiteral("000000")
                                              : prefixo + QLatin1Char('_') + QString::number(n.codigoParticipante);
-        n.emitente = n.nota.entrada ? texto(r.value(11)) : texto(r.value(12));
-        n.chave = texto(r.value(13));
-        notas << n;
+        if (!n.nota.entrada)
+            n.emitente = texto(r.value(10));
+        if (comChave)
+            n.chave = texto(r.value(11));
+        notas.append(std::move(n));
     });
+    return lido && leParticipantes(notas, comCodigo);
 }
 
 // The key's check against its invoice: Encontrada or Invalida with the reason.

@@ -160,6 +160,55 @@ TEST_F(Chaves, BuscaNoErpPorLotes) {
         << x.tmp.toStdString();
 }
 
+// The participant of each row by its movement nature's kind: registered,
+// unknown or missing code, nature without kind, a branch, a client; the
+// incoming key's emitter is the participant's document, the outgoing one's
+// the branch's.
+TEST_F(Chaves, ParticipanteDeCadaNotaPeloTipoDaNatureza) {
+    central.executa(
+        "insert into est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, dt_emi_nf, vlr_nf, sts_nf, cd_forn, "
+        "cd_nt_mov, cd_nf_serie) values"
+        " (1, 2, 60, 600, '2024-04-02', '2024-04-01', 1.00, 0, 501, 10, 1),"
+        " (1, 2, 61, 601, '2024-04-02', '2024-04-01', 1.00, 0, 888, 10, 1),"
+        " (1, 2, 62, 602, '2024-04-02', '2024-04-01', 1.00, 0, null, 10, 1),"
+        " (1, 2, 63, 603, '2024-04-02', '2024-04-01', 1.00, 0, 501, 99, 1),"
+        " (1, 2, 64, 604, '2024-04-02', '2024-04-01', 1.00, 0, 5, 30, 1),"
+        " (1, 2, 65, 605, '2024-04-02', '2024-04-01', 1.00, 0, 909, 10, 1);"
+        "insert into est_nf_sai (cd_emp, cd_filial, cd_nf, nf_nf, dt_emi_nf, vlr_nf, sts_nf, cd_cli, cd_nt_mov, "
+        "cd_nf_serie) values (1, 2, 70, 700, '2024-04-02', 1.00, 0, 910, 20, 1),"
+        " (1, 2, 71, 701, '2024-04-02', 1.00, 0, 501, 20, 1);");
+    FiltrosChaves f = filtros(OrigemChave::Nenhuma);
+    f.de = QDate(2024, 4, 1);
+    f.ate = QDate(2024, 4, 30);
+    BuscaChaves b;
+    ASSERT_TRUE(BuscaNotasSemChave(f, b));
+    ASSERT_EQ(b.notas.size(), 8);
+    struct Caso {
+        bool entrada;
+        qint32 cdNf;
+        const char* destinatario;
+        const char* codigoPessoa;
+        QString emitente;
+    };
+    const Caso casos[] = {
+        {true, 60, "FORNECEDOR UM", "FOR_501", CnpjFornecedor},
+        {true, 61, "SEM  CADASTRO", "FOR_888", QString()},
+        {true, 62, "SEM  CADASTRO", "000000", QString()},
+        {true, 63, "SEM CLASSIFICAO DESTINATARIO", "SEM_501", QString()},
+        {true, 64, "FILIAL CINCO", "FIL_5", CnpjFilial5},
+        {true, 65, "SEM  CADASTRO", "FOR_909", QString()}, // a client's code on a supplier nature
+        {false, 70, "CLIENTE DEZ", "CLI_910", CnpjFilial2},
+        {false, 71, "SEM CADASTRO", "CLI_501", CnpjFilial2},
+    };
+    for (const Caso& c : casos) {
+        const NotaSemChave* n = acha(b, c.entrada, c.cdNf);
+        ASSERT_NE(n, nullptr) << c.cdNf;
+        EXPECT_EQ(n->destinatario, QString::fromUtf8(c.destinatario)) << c.cdNf;
+        EXPECT_EQ(n->codigoPessoa, QString::fromUtf8(c.codigoPessoa)) << c.cdNf;
+        EXPECT_EQ(n->emitente, c.emitente) << c.cdNf;
+    }
+}
+
 TEST_F(Chaves, BuscaSemConsultaListaEntradasESaidas) {
     BuscaChaves b;
     ASSERT_TRUE(BuscaNotasSemChave(filtros(OrigemChave::Nenhuma), b));
