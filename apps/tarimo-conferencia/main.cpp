@@ -3,7 +3,6 @@
 // same configuration as the windows; never opens a dialog.
 #include <QCoreApplication>
 #include <QDate>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
@@ -63,12 +62,6 @@ struct Argumentos {
     QString paralelo;
     bool ajuda = false;
 };
-
-// A day option that is not a date: the option and the expected form are named.
-void dataInvalida(const char* opcao) {
-    falha(QString::fromLatin1(opcao) + QStringLiteral(": data inválida, use DD/MM/AAAA"));
-    MsgDataInvalida();
-}
 
 bool leArgumentos(const QStringList& a, Argumentos& r) {
     for (int i = 1; i < a.size(); ++i) {
@@ -151,32 +144,6 @@ bool leArgumentos(const QStringList& a, Argumentos& r) {
     return true;
 }
 
-// A day typed as in the window's masked box.
-QDate leData(const QString& texto) {
-    static const QRegularExpression mascara(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
-    if (!mascara.match(texto.trimmed()).hasMatch())
-        return {};
-    return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
-// A branch code as the window takes it: blank or not a number is 0.
-qint32 leFilial(const QString& texto) {
-    bool ok = false;
-    const qint32 v = texto.trimmed().toInt(&ok);
-    return ok && v > 0 && v <= 32767 ? v : 0;
-}
-
-// A coupon box: blank is 0; -1 when it is not a number.
-qint32 leCupom(const QString& texto) {
-    if (texto.trimmed().isEmpty())
-        return 0;
-    bool ok = false;
-    const qint32 v = texto.trimmed().toInt(&ok);
-    return ok && v >= 0 ? v : -1;
-}
-
-// Prints a table: csv with every column, or aligned text (hidden columns
-// left out, right-aligned where the grid aligns right).
 int conferenciaUnica(const Argumentos& a) {
     if (!a.de.isEmpty() || !a.ate.isEmpty() || a.filiais.size() != 1) {
         if (a.filiais.isEmpty()) {
@@ -186,53 +153,11 @@ int conferenciaUnica(const Argumentos& a) {
         falha(QStringLiteral("Argumentos incompatíveis.\n") + Uso);
         return SaidaErro;
     }
-    FiltroConferencia f;
-    f.filial = leFilial(a.filiais.first());
-    if (f.filial == 0) {
-        falha(QStringLiteral("--filial: filial inválida: ") + a.filiais.first() +
-              QStringLiteral(" (use N, de 1 a 32767)"));
-        MsgInconsistencia(MsgFilialInvalida);
+    const std::optional<FiltroConferencia> f =
+        FiltroDigitado(a.filiais.first(), a.caixa, a.data, a.cupomIni, a.cupomFim, falha);
+    if (!f)
         return SaidaErro;
-    }
-    bool ok = false;
-    f.caixa = a.caixa.trimmed().toInt(&ok);
-    if (!ok || f.caixa < 0) {
-        falha(QStringLiteral("--caixa: caixa inválido: ") + a.caixa + QStringLiteral(" (use N)"));
-        MsgInconsistencia(MsgEscolhaCaixa);
-        return SaidaErro;
-    }
-    f.cupomIni = leCupom(a.cupomIni);
-    f.cupomFim = leCupom(a.cupomFim);
-    if (f.cupomIni < 0 || f.cupomFim < 0) {
-        falha(QString::fromLatin1(f.cupomIni < 0 ? "--cupom-ini" : "--cupom-fim") +
-              QStringLiteral(": Cupom inválido: informe apenas números."));
-        return SaidaErro;
-    }
-    f.data = leData(a.data);
-    switch (ValidaFiltro(f)) {
-    case ValidacaoFiltro::CaixaInvalido:
-        falha(QStringLiteral("--caixa: informe o número do caixa (N)."));
-        MsgInconsistencia(MsgEscolhaCaixa);
-        return SaidaErro;
-    case ValidacaoFiltro::CupomFinalMenor:
-        falha(QStringLiteral("--cupom-fim: menor que --cupom-ini."));
-        MsgInconsistencia(MsgCupomFinalMenor);
-        return SaidaErro;
-    case ValidacaoFiltro::DataInvalida:
-        dataInvalida("--data");
-        return SaidaErro;
-    case ValidacaoFiltro::Ok:
-        break;
-    }
-
-    Aba aba = Aba::Fiscal;
-    if (a.aba == QLatin1String("nao-fiscal"))
-        aba = Aba::NaoFiscal;
-    else if (a.aba == QLatin1String("recebimentos"))
-        aba = Aba::Recebimentos;
-    else if (a.aba == QLatin1String("receitas"))
-        aba = Aba::Receitas;
-    const ResultadoConferenciaUnica r = ConferenciaUnica(f, aba, falha);
+    const ResultadoConferenciaUnica r = ConferenciaUnica(*f, AbaPorNome(a.aba), falha);
     if (!r.feita)
         return SaidaErro;
     const bool csv = a.formato == QLatin1String("csv");
@@ -253,50 +178,20 @@ int conferenciaTodas(const Argumentos& a) {
         falha(QStringLiteral("Argumentos incompatíveis com --todas.\n") + Uso);
         return SaidaErro;
     }
-    const QDate de = leData(a.de), ate = leData(a.ate);
-    if (!de.isValid() || !ate.isValid()) {
-        dataInvalida(!de.isValid() ? "--de" : "--ate");
+    std::optional<PedidoLote> pedido = PedidoLoteDigitado(a.filiais, a.de, a.ate, a.abas, a.paralelo, falha);
+    if (!pedido)
         return SaidaErro;
-    }
-    if (de > ate) {
-        falha(QStringLiteral("Período inválido: a data inicial (--de) é maior que a final (--ate)."));
-        return SaidaErro;
-    }
-    QList<qint32> pedidas;
-    for (const QString& t : a.filiais) {
-        const qint32 v = leFilial(t);
-        if (v == 0) {
-            falha(QStringLiteral("--filial: filial inválida: ") + t + QStringLiteral(" (use N, de 1 a 32767)"));
-            MsgInconsistencia(MsgFilialInvalida);
-            return SaidaErro;
-        }
-        pedidas << v;
-    }
-    PedidoLote pedido;
-    pedido.filiais = pedidas;
-    pedido.de = de;
-    pedido.ate = ate;
-    if (!a.abas.isEmpty()) {
-        auto pedida = [&](const char* nome) {
-            for (const QString& aba : a.abas)
-                if (aba.trimmed() == QLatin1String(nome))
-                    return true;
-            return false;
-        };
-        pedido.abas = AbasLote{pedida("fiscal"), pedida("nao-fiscal"), pedida("recebimentos"), pedida("receitas")};
-    }
-    pedido.paralelo = a.paralelo.isEmpty() ? 8 : a.paralelo.trimmed().toInt();
     const bool csv = a.formato == QLatin1String("csv");
     const bool terminal = isatty(fileno(stderr));
     if (terminal)
-        pedido.progresso = [](qint32 filial, qint32 caixa, const QDate& dia) {
+        pedido->progresso = [](qint32 filial, qint32 caixa, const QDate& dia) {
             erro() << QStringLiteral("\rFilial %1 caixa %2 dia %3 ")
                           .arg(filial, 3, 10, QLatin1Char('0'))
                           .arg(caixa)
                           .arg(dia.toString(QStringLiteral("dd/MM/yyyy")))
                    << Qt::flush;
         };
-    const ResultadoLoteComando feito = ConferenciaTodas(pedido, falha);
+    const ResultadoLoteComando feito = ConferenciaTodas(*pedido, falha);
     if (!feito.feito)
         return SaidaErro;
     const ResultadoLote& r = feito.lote;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 
 #include "core/configuracao/Conexao.h"
@@ -197,6 +198,179 @@ ResultadoMfd ConferenciaMfdLinhaComando(const FiltroMfd& filtro, const RelatoFal
 void EncerraConexoesLinhaComando() {
     DesconectaBancoLoja();
     conexaoCentral().close();
+}
+
+namespace {
+
+// A day typed as in the window's masked box.
+QDate leData(const QString& texto) {
+    static const QRegularExpression mascara(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    if (!mascara.match(texto.trimmed()).hasMatch())
+        return {};
+    return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+// A branch code as the window takes it: blank or not a number is 0.
+qint32 leFilial(const QString& texto) {
+    bool ok = false;
+    const qint32 v = texto.trimmed().toInt(&ok);
+    return ok && v > 0 && v <= 32767 ? v : 0;
+}
+
+// A coupon box: blank is 0; -1 when it is not a number.
+qint32 leCupom(const QString& texto) {
+    if (texto.trimmed().isEmpty())
+        return 0;
+    bool ok = false;
+    const qint32 v = texto.trimmed().toInt(&ok);
+    return ok && v >= 0 ? v : -1;
+}
+
+// A day option that is not a date: the option and the expected form are named.
+void dataInvalida(const char* opcao, const RelatoFalha& falha) {
+    falha(QString::fromLatin1(opcao) + QStringLiteral(": data inválida, use DD/MM/AAAA"));
+    MsgDataInvalida();
+}
+
+void filialInvalida(const QString& texto, const RelatoFalha& falha) {
+    falha(QStringLiteral("--filial: filial inválida: ") + texto + QStringLiteral(" (use N, de 1 a 32767)"));
+    MsgInconsistencia(MsgFilialInvalida);
+}
+
+} // namespace
+
+std::optional<FiltroConferencia> FiltroDigitado(const QString& filial, const QString& caixa, const QString& data,
+                                                const QString& cupomIni, const QString& cupomFim,
+                                                const RelatoFalha& falha) {
+    FiltroConferencia f;
+    f.filial = leFilial(filial);
+    if (f.filial == 0) {
+        filialInvalida(filial, falha);
+        return std::nullopt;
+    }
+    bool ok = false;
+    f.caixa = caixa.trimmed().toInt(&ok);
+    if (!ok || f.caixa < 0) {
+        falha(QStringLiteral("--caixa: caixa inválido: ") + caixa + QStringLiteral(" (use N)"));
+        MsgInconsistencia(MsgEscolhaCaixa);
+        return std::nullopt;
+    }
+    f.cupomIni = leCupom(cupomIni);
+    f.cupomFim = leCupom(cupomFim);
+    if (f.cupomIni < 0 || f.cupomFim < 0) {
+        falha(QString::fromLatin1(f.cupomIni < 0 ? "--cupom-ini" : "--cupom-fim") +
+              QStringLiteral(": Cupom inválido: informe apenas números."));
+        return std::nullopt;
+    }
+    f.data = leData(data);
+    switch (ValidaFiltro(f)) {
+    case ValidacaoFiltro::CaixaInvalido:
+        falha(QStringLiteral("--caixa: informe o número do caixa (N)."));
+        MsgInconsistencia(MsgEscolhaCaixa);
+        return std::nullopt;
+    case ValidacaoFiltro::CupomFinalMenor:
+        falha(QStringLiteral("--cupom-fim: menor que --cupom-ini."));
+        MsgInconsistencia(MsgCupomFinalMenor);
+        return std::nullopt;
+    case ValidacaoFiltro::DataInvalida:
+        dataInvalida("--data", falha);
+        return std::nullopt;
+    case ValidacaoFiltro::Ok:
+        break;
+    }
+    return f;
+}
+
+std::optional<PedidoLote> PedidoLoteDigitado(const QStringList& filiais, const QString& de, const QString& ate,
+                                             const QStringList& abas, const QString& paralelo,
+                                             const RelatoFalha& falha) {
+    PedidoLote pedido;
+    pedido.de = leData(de);
+    pedido.ate = leData(ate);
+    if (!pedido.de.isValid() || !pedido.ate.isValid()) {
+        dataInvalida(!pedido.de.isValid() ? "--de" : "--ate", falha);
+        return std::nullopt;
+    }
+    if (pedido.de > pedido.ate) {
+        falha(QStringLiteral("Período inválido: a data inicial (--de) é maior que a final (--ate)."));
+        return std::nullopt;
+    }
+    for (const QString& t : filiais) {
+        const qint32 v = leFilial(t);
+        if (v == 0) {
+            filialInvalida(t, falha);
+            return std::nullopt;
+        }
+        pedido.filiais << v;
+    }
+    if (!abas.isEmpty()) {
+        auto pedida = [&](const char* nome) {
+            for (const QString& aba : abas)
+                if (aba.trimmed() == QLatin1String(nome))
+                    return true;
+            return false;
+        };
+        pedido.abas = AbasLote{pedida("fiscal"), pedida("nao-fiscal"), pedida("recebimentos"), pedida("receitas")};
+    }
+    pedido.paralelo = paralelo.isEmpty() ? 8 : paralelo.trimmed().toInt();
+    return pedido;
+}
+
+Aba AbaPorNome(const QString& nome) {
+    if (nome == QLatin1String("nao-fiscal"))
+        return Aba::NaoFiscal;
+    if (nome == QLatin1String("recebimentos"))
+        return Aba::Recebimentos;
+    if (nome == QLatin1String("receitas"))
+        return Aba::Receitas;
+    return Aba::Fiscal;
+}
+
+std::optional<FiltroMfd> FiltroMfdDigitado(const QStringList& filiais, const QString& caixa, const QString& data,
+                                           const QString& arquivo) {
+    // The window's boxes: a number from 0 to 32767, else the box is empty.
+    auto numero = [](const QString& t, qint32 vazio) {
+        if (t.trimmed().isEmpty())
+            return vazio;
+        bool ok = false;
+        const qint32 v = t.trimmed().toInt(&ok);
+        return ok && v >= 0 && v <= 32767 ? v : vazio;
+    };
+    FiltroMfd f;
+    f.filial = filiais.size() == 1 ? numero(filiais.first(), 0) : 0;
+    f.caixa = numero(caixa, -1);
+    f.data = leData(data);
+    f.arquivo = arquivo;
+    switch (ValidaFiltroMfd(f)) {
+    case ValidacaoMfd::FilialInvalida:
+        MsgInformacao(MsgSelecioneFilial);
+        return std::nullopt;
+    case ValidacaoMfd::CaixaInvalido:
+        MsgInformacao(MsgSelecioneCaixa);
+        return std::nullopt;
+    case ValidacaoMfd::SemArquivo:
+        MsgInformacao(MsgSelecioneArquivoMfd);
+        return std::nullopt;
+    case ValidacaoMfd::DataInvalida:
+        MsgDataInvalida();
+        return std::nullopt;
+    case ValidacaoMfd::Ok:
+        break;
+    }
+    return f;
+}
+
+TabelaMfd TabelaConferenciaMfd(const ResultadoMfd& r) {
+    TabelaMfd t;
+    t.cabecalhos = FormatoMfd().cabecalhos;
+    t.cabecalhos[0] = QStringLiteral("Chave");
+    t.cabecalhos << QStringLiteral("Pintura");
+    for (const LinhaMfd& l : r.linhas)
+        t.linhas << (QStringList(l.celulas) << (l.pintada ? QStringLiteral("divergente") : QString()));
+    static const QString alinhamentos = QStringLiteral(" <>><><><><");
+    for (qsizetype i = 0; i < t.cabecalhos.size(); ++i)
+        t.direita << (i < alinhamentos.size() && alinhamentos[i] == u'>');
+    return t;
 }
 
 } // namespace tarimo

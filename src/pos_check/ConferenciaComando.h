@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <utility>
 
 #include "pos_check/Conferencia.h"
@@ -63,6 +64,30 @@ ResultadoLoteComando ConferenciaTodas(const PedidoLote& pedido, const RelatoFalh
 // filter already valid). *aberta false when the central connection did not
 // open (reported).
 ResultadoMfd ConferenciaMfdLinhaComando(const FiltroMfd& filtro, const RelatoFalha& falha, bool* aberta);
+
+// The command line's typed values turned into the window's filters. A refusal
+// is handed to `falha` naming the option and the expected form, then shown as
+// the window's own message; nothing is returned then.
+std::optional<FiltroConferencia> FiltroDigitado(const QString& filial, const QString& caixa, const QString& data,
+                                                const QString& cupomIni, const QString& cupomFim,
+                                                const RelatoFalha& falha);
+// `abas` empty: every tab; `paralelo` empty: 8.
+std::optional<PedidoLote> PedidoLoteDigitado(const QStringList& filiais, const QString& de, const QString& ate,
+                                             const QStringList& abas, const QString& paralelo,
+                                             const RelatoFalha& falha);
+// "fiscal", "nao-fiscal", "recebimentos", "receitas"; anything else is fiscal.
+Aba AbaPorNome(const QString& nome);
+std::optional<FiltroMfd> FiltroMfdDigitado(const QStringList& filiais, const QString& caixa, const QString& data,
+                                           const QString& arquivo);
+
+// The fiscal memory check as a table: column 0 captioned "Chave" (left out of
+// the text form), the grid's columns, then the row's paint.
+struct TabelaMfd {
+    QStringList cabecalhos;
+    QList<QStringList> linhas;
+    QList<bool> direita;
+};
+TabelaMfd TabelaConferenciaMfd(const ResultadoMfd& r);
 
 // Closes what the command line opened.
 void EncerraConexoesLinhaComando();
