@@ -10,7 +10,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -142,8 +145,16 @@ private:
                 const ssize_t n = ::read(de, buf.data(), buf.size());
                 const auto quando = Relogio::now() + std::chrono::milliseconds(e->atrasoMs.load());
                 if (n > 0) {
-                    if (pedido)
+                    if (pedido) {
                         l->pedidoPendente = true;
+                        if (std::getenv("TARIMO_PROXY_RASTRO")) {
+                            std::string t = buf.substr(0, size_t(std::min<ssize_t>(n, 160)));
+                            for (char& c : t)
+                                if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+                                    c = '.';
+                            std::fprintf(stderr, "[proxy %d] %s\n", l->cliente, t.c_str());
+                        }
+                    }
                     else if (l->pedidoPendente.exchange(false))
                         ++e->voltas;
                 }

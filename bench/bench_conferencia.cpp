@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -399,6 +400,14 @@ int loteDoMes(const Ambiente& a) {
                         h.addData(l.join(QLatin1Char(';')).toUtf8() + '\n');
                     resumos.insert(h.result().toHex().left(16));
                     linhas = int(r.linhas.size());
+                    // The report itself, to compare two builds line by line.
+                    if (const QString destino = qEnvironmentVariable("TARIMO_BENCH_RELATORIO");
+                        !destino.isEmpty() && paralelo == 1 && ms == 0 && rep == 0) {
+                        QFile f(destino);
+                        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                            for (const QStringList& l : r.linhas)
+                                f.write(l.join(QLatin1Char(';')).toUtf8() + '\n');
+                    }
                     if (paralelo == 1 && ms == 0 && rep == 0) {
                         voltas02 = proxy02.voltas();
                         voltas03 = proxy03.voltas();

@@ -5,6 +5,7 @@
 //   leitura       a whole read: resolution, count written with its phase touch
 //   leitura_transacao  reference: the same read written the general way
 //   piso_itens    the 2,000 items of a replenishment by the simplest select
+//   piso_itens_exibidos  reference: the load's own statement fetched raw
 //   carga         CarregaRessuprimento of those items in EST_PROD_TRANSF_CONF offscreen
 // Ratios: resolucao and leitura against piso_produto, carga against piso_itens,
 // each from the median of repeated runs.
@@ -152,11 +153,12 @@ void leituraTransacao(benchmark::State& state) {
     leituraEm(state, *ambiente->conferenciaGeral);
 }
 
-void pisoItens(benchmark::State& state) {
+// A statement over the replenishment's items (company, branch, replenishment)
+// run through a plain query, every value read, nothing kept or shown.
+void itensCrus(benchmark::State& state, const QString& sql) {
     QSqlQuery q(conexaoCentral());
     q.setForwardOnly(true);
-    q.prepare(QStringLiteral("select cd_prod, qt_at from est_prod_transf_it where cd_emp = ? and cd_filial = ?"
-                             " and cd_ctr = ?"));
+    q.prepare(sql);
     qint64 n = 0;
     for (auto _ : state) {
         q.addBindValue(1);
@@ -167,6 +169,16 @@ void pisoItens(benchmark::State& state) {
         n = consome(q);
     }
     state.counters["itens"] = double(n);
+}
+
+void pisoItens(benchmark::State& state) {
+    itensCrus(state, QStringLiteral("select cd_prod, qt_at from est_prod_transf_it where cd_emp = ? and cd_filial = ?"
+                                    " and cd_ctr = ?"));
+}
+
+// Reference: what the window shows, fetched raw (the load's own statement).
+void pisoItensExibidos(benchmark::State& state) {
+    itensCrus(state, ConferenciaRessuprimento::InstrucaoItens(true) + QStringLiteral(" order by 2"));
 }
 
 void carga(benchmark::State& state) {
@@ -295,6 +307,7 @@ int main(int argc, char** argv) {
         registra("leitura", leitura, benchmark::kMicrosecond);
         registra("leitura_transacao", leituraTransacao, benchmark::kMicrosecond);
         registra("piso_itens", pisoItens, benchmark::kMillisecond);
+        registra("piso_itens_exibidos", pisoItensExibidos, benchmark::kMillisecond);
         registra("carga", carga, benchmark::kMillisecond);
         Relator relator;
         benchmark::RunSpecifiedBenchmarks(&relator);
@@ -306,7 +319,8 @@ int main(int argc, char** argv) {
         };
         std::printf("\nRazão ao piso (medianas):\n");
         for (const Meta& m : {Meta{"resolucao", "piso_produto", 1.5}, Meta{"leitura", "piso_produto", 8.0},
-                              Meta{"carga", "piso_itens", 3.0}, Meta{"leitura_transacao", "piso_produto", 0}}) {
+                              Meta{"carga", "piso_itens", 3.0}, Meta{"leitura_transacao", "piso_produto", 0},
+                              Meta{"carga", "piso_itens_exibidos", 0}, Meta{"piso_itens_exibidos", "piso_itens", 0}}) {
             const auto t = relator.tempos.find(m.nome), p = relator.tempos.find(m.piso);
             if (t == relator.tempos.end() || p == relator.tempos.end() || p->second <= 0)
                 continue;

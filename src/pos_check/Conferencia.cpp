@@ -120,15 +120,11 @@ struct Recorte {
 
 // Runs a statement whose last column is the cash desk and splits its rows by
 // cash desk and the day of column `colunaDia`, keeping their order.
-bool leAgrupado(const QString& sql, const QVariantList& p, bool loja, int colunaDia,
-                QHash<ChaveCaixaDia, LinhasSql>& grupos) {
-    ResultadoSql r;
-    if (!le(r, sql, p, loja))
-        return false;
+void agrupa(const ResultadoSql& r, int colunaDia, QHash<ChaveCaixaDia, LinhasSql>& grupos) {
     for (const QVariantList& linha : r.linhas())
         grupos[ChaveCaixaDia{linha.last().toInt(), linha.value(colunaDia).toDate()}] << linha;
-    return true;
 }
+
 
 // The head-office coupons of one branch, cash desk(s) and day(s) in one
 // statement. The per-coupon look-up took "the first row" of a join that can
@@ -367,7 +363,8 @@ struct PeriodoConferencia::Dados {
 bool PeriodoConferencia::Dados::carrega(const Recorte& f, const Listas& listas) {
     recorte = f;
     const QString dia = QStringLiteral(" BETWEEN ? AND ?");
-    // Store side.
+    // Store side: every statement in one request (a store is often far away).
+    QList<ConsultaSql> daLoja;
     if (listas.fiscal) {
         // The store's day consolidations of the cash desk(s).
         QString sql = QStringLiteral("SELECT VLR_VD_LIQ, COALESCE(NR_ECF_UUID, '') AS NR_ECF_UUID, DT_MOV, CD_CX "
@@ -376,14 +373,7 @@ bool PeriodoConferencia::Dados::carrega(const Recorte& f, const Listas& listas) 
         f.filtraCaixa(QStringLiteral("CD_CX"), sql, p);
         sql += QStringLiteral(" AND DT_MOV") + dia + QStringLiteral(" ORDER BY CD_CX, DT_MOV");
         p << f.de << f.ate;
-        ResultadoSql r;
-        if (!tarimo::le(r, sql, p, true))
-            return false;
-        for (const QVariantList& linha : r.linhas()) {
-            const ChaveCaixaDia c{linha.last().toInt(), linha.value(2).toDate()};
-            if (!consolidacoes.contains(c))
-                consolidacoes.insert(c, linha);
-        }
+        daLoja << ConsultaSql{sql, p};
 
         // The store's fiscal coupons, each with the value of its service items.
         sql = QStringLiteral(
@@ -400,8 +390,7 @@ bool PeriodoConferencia::Dados::carrega(const Recorte& f, const Listas& listas) 
         f.faixa(QStringLiteral("V.NR_ECF"), sql, p);
         sql += QStringLiteral(" AND V.DT_VD") + dia + QStringLiteral(" ORDER BY V.NR_ECF, V.DT_VD");
         p << f.de << f.ate;
-        if (!leAgrupado(sql, p, true, 1, fiscais))
-            return false;
+        daLoja << ConsultaSql{sql, p};
     }
     if (listas.naoFiscal) {
         QString sql = QStringLiteral("SELECT CD_CTR, DT_CUPOM, NR_COO, VLR_TO_CUPOM, VLR_CARTAO, ST_CUPOM, "
@@ -412,8 +401,7 @@ bool PeriodoConferencia::Dados::carrega(const Recorte& f, const Listas& listas) 
         f.faixa(QStringLiteral("NR_COO"), sql, p);
         f.filtraCaixa(QStringLiteral("CD_CX"), sql, p);
         sql += QStringLiteral(" ORDER BY NR_COO, DT_CUPOM");
-        if (!leAgrupado(sql, p, true, 1, naoFiscais))
-            return false;
+        daLoja << ConsultaSql{sql, p};
     }
     if (listas.recebimentos) {
         QString sql =
@@ -428,8 +416,7 @@ bool PeriodoConferencia::Dados::carrega(const Recorte& f, const Listas& listas) 
         f.faixa(QStringLiteral("C.NR_COO"), sql, p);
         f.filtraCaixa(QStringLiteral("C.CD_CX"), sql, p);
         sql += QStringLiteral(" ORDER BY C.NR_COO, C.DT_CUPOM");
-        if (!leAgrupado(sql, p, true, 4, recebimentos))
-            return false;
+        daLoja << ConsultaSql{sql, p};
     }
     if (listas.receitas) {
         QString sql = QStringLiteral(
@@ -447,9 +434,27 @@ bool PeriodoConferencia::Dados::carrega(const Recorte& f, const Listas& listas) 
         p << f.de << f.ate;
         f.filtraCaixa(QStringLiteral("V.CD_CX"), sql, p);
         sql += QStringLiteral(" ORDER BY V.NR_ECF, V.DT_VD, I.CD_IT, I.CD_PROD, P.DS_PROD, I.QT_IT, M.CD_MEDICO_REC");
-        if (!leAgrupado(sql, p, true, 1, receitas))
-            return false;
+        daLoja << ConsultaSql{sql, p};
     }
+    QList<ResultadoSql> lidos;
+    contador += daLoja.size();
+    if (!daLoja.isEmpty() && !ExecutaConsultas(lidos, daLoja, ConexaoEscolhaLoja))
+        return false;
+    int proximo = 0;
+    if (listas.fiscal) {
+        for (const QVariantList& linha : lidos[proximo++].linhas()) {
+            const ChaveCaixaDia c{linha.last().toInt(), linha.value(2).toDate()};
+            if (!consolidacoes.contains(c))
+                consolidacoes.insert(c, linha);
+        }
+        agrupa(lidos[proximo++], 1, fiscais);
+    }
+    if (listas.naoFiscal)
+        agrupa(lidos[proximo++], 1, naoFiscais);
+    if (listas.recebimentos)
+        agrupa(lidos[proximo++], 4, recebimentos);
+    if (listas.receitas)
+        agrupa(lidos[proximo++], 1, receitas);
 
     // Head-office side, only for what the store has.
     if ((!fiscais.isEmpty() || !receitas.isEmpty()) && !leCuponsMatriz(f, 0, cupons, contagemCupons))

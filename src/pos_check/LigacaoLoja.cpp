@@ -205,8 +205,11 @@ bool ConectaBancoLoja(const QString& servidor, const QString& usuario, const QSt
             loja.setDatabaseName(forma + OpcoesDriverLoja());
             loja.setUserName(QString());
             loja.setPassword(QString());
-            if (loja.open() && loja.isOpen())
+            if (loja.open() && loja.isOpen()) {
+                // The options above started the session under the store's time-out.
+                InformaTempoLimite(loja, TempoInstrucaoLoja());
                 return true;
+            }
             const QSqlError erro = loja.lastError();
             descricao = erro.text();
             sqlState = sqlStateDe(erro);

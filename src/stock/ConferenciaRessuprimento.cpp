@@ -114,6 +114,10 @@ QSqlDatabase ConferenciaRessuprimento::conexao() const {
     return nomeConexao_.isEmpty() ? conexaoCentral() : QSqlDatabase::database(nomeConexao_, false);
 }
 
+QString ConferenciaRessuprimento::InstrucaoItens(bool postgres) {
+    return postgres ? SqlItensPorItem : SqlItens;
+}
+
 QString ConferenciaRessuprimento::DescricaoStatus(int status) {
     switch (status) {
     case 0:

@@ -72,6 +72,9 @@ public:
     bool faseConfirmada() const { return faseConfirmada_; }
     bool liberado() const { return !fases_.isEmpty() && fases_.first().confirmada; }
     static QString DescricaoStatus(int status);
+    // The items' statement of a load (PostgreSQL form or the general one),
+    // without its ordering; its values are company, branch and replenishment.
+    static QString InstrucaoItens(bool postgres);
 
     const QList<ItemConferencia>& pendentes() const { return pendentes_; }
     const QList<ItemConferencia>& validados() const { return validados_; }

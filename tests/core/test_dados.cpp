@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QRegularExpression>
 #include <QUuid>
@@ -551,4 +552,80 @@ TEST_F(DadosPg, LogDeConsultasGravaSeparadorEInstrucaoSemValores) {
     ExecutaConsulta(r, QStringLiteral("select 3"));
     EXPECT_FALSE(QFile::exists(arquivo));
     instalaRelogio(std::move(anterior));
+}
+
+// Selects sent together (one request, read without the driver's column
+// look-ups) give exactly what one-by-one selects give: same columns, same
+// types, same values and nulls, text with accents, exact numerics, bound
+// values of every kind. A failure in any of them fails the whole call through
+// the error window, and the connection goes on working.
+TEST_F(DadosPg, ConsultasJuntasDaoOMesmoQueUmaAUma) {
+    // The store the way stores are reached: the ANSI driver (text as UTF-8
+    // bytes, no UTF-16) with the values bound by the driver itself.
+    {
+        QSqlDatabase loja = banco.abre(NomeConexaoLoja);
+        loja.close();
+        loja.setDatabaseName(banco.stringOdbc().replace(QStringLiteral("PostgreSQL Unicode"),
+                                                        QStringLiteral("PostgreSQL ANSI")) +
+                             QStringLiteral("UseServerSidePrepare=0;"));
+        ASSERT_TRUE(loja.open()) << loja.lastError().text().toStdString();
+        EsqueceTempoLimite(loja);
+    }
+    banco.executa(QStringLiteral(
+        "create table t (i int, s smallint, g bigint, n numeric(12,2), m numeric, d double precision, "
+        "r real, dt date, ts timestamp, h time, v varchar(20), x text, c char(3), b boolean, y bytea);"
+        "insert into t values (1, 2, 9000000000, 1234.50, 0.000001, 1.25, 0.5, '2026-11-20', "
+        "'2026-11-20 13:45:07.250', '08:09:10', 'Conceição', 'ação ''aspas'' ; ?', 'ab', true, '\\x00ff'),"
+        "(2, null, null, null, null, null, null, null, null, null, null, null, null, null, null);"));
+    const QList<ConsultaSql> consultas{
+        {QStringLiteral("select * from t where i >= ? and (dt = ? or dt is null) order by i"),
+         {1, QDate(2026, 11, 20)}},
+        {QStringLiteral("select v, coalesce(sum(n * 2), 0) as soma, count(*) from t where v = ? or g = ? group by v"),
+         {QStringLiteral("Conceição"), qlonglong(9000000000)}},
+        {QStringLiteral("select i from t where x = ? or cast(? as varchar) is null order by i"),
+         {QStringLiteral("ação 'aspas' ; ?"), QVariant(QMetaType::fromType<QString>())}},
+        {QStringLiteral("select i from t where false"), {}},
+    };
+    for (const qint16 conexao : {ConexaoEscolhaCentral, ConexaoEscolhaLoja}) {
+        SCOPED_TRACE(conexao);
+        QList<ResultadoSql> juntas;
+        ASSERT_TRUE(ExecutaConsultas(juntas, consultas, conexao));
+        ASSERT_EQ(juntas.size(), consultas.size());
+        for (int k = 0; k < consultas.size(); ++k) {
+            SCOPED_TRACE(k);
+            ResultadoSql uma;
+            ExecutaConsulta(uma, consultas[k].instrucao, consultas[k].parametros, conexao);
+            ASSERT_TRUE(uma.executado());
+            EXPECT_TRUE(juntas[k].executado());
+            ASSERT_EQ(juntas[k].colunas(), uma.colunas());
+            for (int c = 0; c < uma.colunas(); ++c)
+                EXPECT_EQ(juntas[k].nomeColuna(c), uma.nomeColuna(c));
+            ASSERT_EQ(juntas[k].size(), uma.size());
+            for (int l = 0; l < uma.size(); ++l)
+                for (int c = 0; c < uma.colunas(); ++c) {
+                    const QVariant a = juntas[k].linhas()[l][c], b = uma.linhas()[l][c];
+                    // A null is a null QVariant either way (QODBC gives some untyped).
+                    EXPECT_EQ(a.isNull(), b.isNull()) << uma.nomeColuna(c).toStdString();
+                    if (b.isNull())
+                        continue;
+                    EXPECT_EQ(a.metaType(), b.metaType()) << uma.nomeColuna(c).toStdString() << " " << a.typeName()
+                                                          << " / " << b.typeName();
+                    EXPECT_EQ(a, b) << uma.nomeColuna(c).toStdString() << ": " << a.toString().toStdString()
+                                    << " / " << b.toString().toStdString();
+                }
+        }
+        EXPECT_EQ(juntas[0].size(), 2);
+        EXPECT_EQ(juntas[2].size(), 2); // the null parameter matched every row
+    }
+
+    QList<ResultadoSql> r;
+    roteiroErro().escolhas << QStringLiteral("CANCELAR");
+    EXPECT_FALSE(ExecutaConsultas(r, {{QStringLiteral("select 1"), {}}, {QStringLiteral("select x from nao_existe"), {}}},
+                                  ConexaoEscolhaLoja));
+    EXPECT_TRUE(r.isEmpty());
+    ASSERT_EQ(roteiroErro().mostradas.size(), 1);
+    EXPECT_TRUE(roteiroErro().mostradas[0].ultimaInstrucao.contains(QStringLiteral("nao_existe")));
+    ASSERT_TRUE(ExecutaConsultas(r, {{QStringLiteral("select ?"), {7}}, {QStringLiteral("select 8"), {}}},
+                                 ConexaoEscolhaLoja));
+    EXPECT_EQ(r[0].linhas()[0][0].toInt() + r[1].linhas()[0][0].toInt(), 15);
 }

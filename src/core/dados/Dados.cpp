@@ -16,6 +16,7 @@
 #include "core/configuracao/ConexaoErp.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/dados/Dialeto.h"
+#include "core/dados/LeituraOdbc.h"
 #include "core/interface/Entrada.h"
 #include "core/configuracao/Estado.h"
 #include "core/configuracao/TemposLoja.h"
@@ -95,6 +96,14 @@ void ResultadoSql::limpa() {
     executado_ = false;
 }
 
+void ResultadoSql::carregaLinhas(QStringList nomes, QList<QVariantList> linhas, int afetadas) {
+    limpa();
+    executado_ = true;
+    afetadas_ = afetadas;
+    nomes_ = std::move(nomes);
+    linhas_ = std::move(linhas);
+}
+
 void ResultadoSql::carrega(QSqlQuery& consulta) {
     limpa();
     executado_ = true;
@@ -164,6 +173,11 @@ const char* const PropriedadeTempoLimite = "tarimo_tempo_limite";
 void EsqueceTempoLimite(const QSqlDatabase& conexao) {
     if (conexao.driver())
         conexao.driver()->setProperty(PropriedadeTempoLimite, QVariant());
+}
+
+void InformaTempoLimite(const QSqlDatabase& conexao, int segundos) {
+    if (conexao.driver())
+        conexao.driver()->setProperty(PropriedadeTempoLimite, segundos);
 }
 
 namespace {
@@ -336,6 +350,72 @@ bool ExecutaConsulta(ResultadoSql& resultado, const QString& instrucao, const QV
                      qint16 conexao, bool semTempoLimite) {
     return Executa_Select(resultado, QString(), QString(), QString(), QString(), false, semTempoLimite, instrucao,
                           false, conexao, parametros);
+}
+
+bool ExecutaConsultas(QList<ResultadoSql>& resultados, const QList<ConsultaSql>& consultas, qint16 conexao) {
+    resultados.clear();
+    const bool erp = conexao == ConexaoEscolhaErp;
+    const bool loja = conexao == ConexaoEscolhaLoja || erp;
+    const Dialeto& d = erp ? dialetoDe(conexaoErp()) : dialetoPor(loja);
+    QStringList textos;
+    QVariantList todos;
+    for (const ConsultaSql& c : consultas) {
+        textos << c.instrucao;
+        todos << c.parametros;
+    }
+    const bool juntas = consultas.size() > 1 && d.tipo() == QLatin1String("POSTGRESQL") && ParametrosOdbcSuportados(todos);
+    if (!juntas) {
+        for (const ConsultaSql& c : consultas) {
+            ResultadoSql r;
+            ExecutaConsulta(r, c.instrucao, c.parametros, conexao);
+            if (!r.executado()) {
+                resultados.clear();
+                return false;
+            }
+            resultados << r;
+        }
+        return true;
+    }
+
+    estado().ultimaInstrucao = textos.join(QStringLiteral(" ; "));
+    const QString origem = QStringLiteral("ExecutaConsultas");
+    if (!loja && !conexaoCentral().isOpen() && !AbreConexao(conexaoCentral(), QString(), 0))
+        return false;
+    QSqlDatabase c = erp ? conexaoErp() : conexaoPor(loja);
+    const int limite = erp ? 0 : loja ? TempoInstrucaoLoja() : 500;
+    const bool voltaAoRepouso = erp || TransacaoAberta(c);
+    Falha falha;
+    bool ok = garanteTempoLimite(c, d, limite, falha, origem);
+    if (ok && !c.isOpen()) {
+        falha = Falha{CodigoFalha::Geral, TextoConexaoFechada, origem, {}};
+        ok = false;
+    }
+    if (ok) {
+        QString texto, sqlState;
+        ok = LeConsultasOdbc(c, textos.join(QStringLiteral(";\n")), todos, resultados, texto, sqlState) &&
+             resultados.size() == consultas.size();
+        if (!ok) {
+            EsqueceTempoLimite(c);
+            if (texto.isEmpty())
+                texto = QStringLiteral("Resultados a menos que instruções.");
+            falha = falhaDeSql(QSqlError(QString(), texto, QSqlError::StatementError), sqlState, origem);
+        }
+    }
+    Falha ignorada;
+    if (voltaAoRepouso)
+        garanteTempoLimite(c, d, tempoRepouso(loja), ignorada, origem);
+    if (ok) {
+        for (const QString& t : std::as_const(textos))
+            GravaLogConsulta(t);
+        return true;
+    }
+    resultados.clear();
+    if (podeReabrir(loja, falha)) {
+        reabreCentral();
+        return false;
+    }
+    TrataErro(falha, true, false);
+    return false;
 }
 
 bool Executa_Insert(const QString& tabela, const QStringList& nomes, const QList<ValorSql>& valores, bool loja) {

@@ -93,6 +93,8 @@ public:
 
     // Reads every row of an executed query (any cursor direction).
     void carrega(QSqlQuery& consulta);
+    // Rows read by other means (LeConsultasOdbc); `afetadas` as linhasAfetadas().
+    void carregaLinhas(QStringList nomes, QList<QVariantList> linhas, int afetadas = -1);
     void limpa();
 
     bool next();
@@ -172,10 +174,27 @@ bool Executa_Select(ResultadoSql& resultado, const QString& tabelas, const QStri
 // A connection opened again (or whose session may be lost) starts from the
 // server's time-out: the next select sets its own again.
 void EsqueceTempoLimite(const QSqlDatabase& conexao);
+// A session opened with its statement time-out already set (in the
+// connection's own options): the first select under it issues no SET.
+void InformaTempoLimite(const QSqlDatabase& conexao, int segundos);
 
 // Shorthand for Executa_Select with a full statement.
 bool ExecutaConsulta(ResultadoSql& resultado, const QString& instrucao, const QVariantList& parametros = {},
                      qint16 conexao = ConexaoEscolhaCentral, bool semTempoLimite = false);
+
+// Several selects of one connection, each with its own parameters; the
+// result of each goes into `resultados` (same order). On PostgreSQL they travel
+// in one request, read without the driver's per-table catalogue look-ups (one
+// round trip whatever their number; see LeituraOdbc.h); elsewhere, or with a
+// value that path cannot bind, they run one by one as ExecutaConsulta. Time
+// limits, the statement log, failures and a lost central connection are
+// handled as Executa_Select does. true only when every statement ran.
+struct ConsultaSql {
+    QString instrucao;
+    QVariantList parametros;
+};
+bool ExecutaConsultas(QList<ResultadoSql>& resultados, const QList<ConsultaSql>& consultas,
+                      qint16 conexao = ConexaoEscolhaCentral);
 
 // "Insert Into tabela(n0[,ni...]) Values (v0[,vi...])": column 0 always, the
 // others only when their value is not empty (they take their defaults).
