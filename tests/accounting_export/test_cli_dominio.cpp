@@ -8,15 +8,11 @@
 
 #include "ApoioDominio.h"
 #include "support/BancoTeste.h"
+#include "support/ProgramaTeste.h"
 
 using namespace tarimo::teste;
 
 namespace {
-
-struct Execucao {
-    int codigo = -1;
-    QString saida, erro;
-};
 
 class DominioCli : public ::testing::Test {
 protected:
@@ -44,11 +40,8 @@ protected:
                                        "DELETE FROM pdv_vd WHERE cd_vd = 5;"));
     }
     Execucao roda(QStringList argumentos) {
-        QProcess p;
-        p.start(QStringLiteral(TARIMO_BIN_DIR "/tarimo-exporta-dominio"), argumentos);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        Execucao e{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                   QString::fromUtf8(p.readAllStandardOutput()).trimmed(), QString::fromUtf8(p.readAllStandardError())};
+        Execucao e = RodaPrograma(QStringLiteral(TARIMO_BIN_DIR "/tarimo-exporta-dominio"), argumentos);
+        e.saida = e.saida.trimmed();
         EXPECT_FALSE(!s.senha.isEmpty() && (e.saida.contains(s.senha) || e.erro.contains(s.senha)));
         return e;
     }

@@ -7,16 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "support/BancoTeste.h"
+#include "support/ProgramaTeste.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo::teste;
 
 namespace {
-
-struct Execucao {
-    int codigo = -1;
-    QString saida, erro;
-};
 
 class ImportsCli : public ::testing::Test {
 protected:
@@ -41,17 +37,12 @@ protected:
     }
 
     Execucao roda(const QString& programa, const QStringList& argumentos, const QString& home = QString()) {
-        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (!home.isEmpty()) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("HOME"), home);
             env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
-            p.setProcessEnvironment(env);
         }
-        p.start(QStringLiteral(TARIMO_BIN_DIR "/") + programa, argumentos);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        Execucao e{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                   QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        const Execucao e = RodaPrograma(QStringLiteral(TARIMO_BIN_DIR "/") + programa, argumentos, env);
         EXPECT_FALSE(!s.senha.isEmpty() && (e.saida.contains(s.senha) || e.erro.contains(s.senha)));
         return e;
     }

@@ -6,17 +6,13 @@
 #include <gtest/gtest.h>
 
 #include "support/BancoTeste.h"
+#include "support/ProgramaTeste.h"
 #include "support/Roteiro.h"
 #include "LojaMuda.h"
 
 using namespace tarimo::teste;
 
 namespace {
-
-struct Execucao {
-    int codigo = -1;
-    QString saida, erro;
-};
 
 class ConferenciaCli : public ::testing::Test {
 protected:
@@ -65,11 +61,7 @@ protected:
     }
 
     Execucao roda(const QStringList& argumentos) {
-        QProcess p;
-        p.start(QStringLiteral(TARIMO_BIN_DIR "/tarimo-conferencia"), argumentos);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        Execucao e{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                   QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        const Execucao e = RodaPrograma(QStringLiteral(TARIMO_BIN_DIR "/tarimo-conferencia"), argumentos);
         EXPECT_FALSE(e.saida.contains(s.senha) && !s.senha.isEmpty());
         EXPECT_FALSE(e.erro.contains(s.senha) && !s.senha.isEmpty());
         return e;

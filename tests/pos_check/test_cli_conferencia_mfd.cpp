@@ -6,15 +6,11 @@
 #include <gtest/gtest.h>
 
 #include "support/BancoTeste.h"
+#include "support/ProgramaTeste.h"
 
 using namespace tarimo::teste;
 
 namespace {
-
-struct Execucao {
-    int codigo = -1;
-    QString saida, erro;
-};
 
 class ConferenciaMfdCli : public ::testing::Test {
 protected:
@@ -48,11 +44,7 @@ protected:
     }
 
     Execucao roda(const QStringList& argumentos) {
-        QProcess p;
-        p.start(QStringLiteral(TARIMO_BIN_DIR "/tarimo-conferencia"), argumentos);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return RodaPrograma(QStringLiteral(TARIMO_BIN_DIR "/tarimo-conferencia"), argumentos);
     }
 };
 

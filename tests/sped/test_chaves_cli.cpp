@@ -3,16 +3,12 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include "support/ProgramaTeste.h"
 #include "test_chaves_apoio.h"
 
 using namespace tarimo::teste;
 
 namespace {
-
-struct Execucao {
-    int codigo = -1;
-    QString saida, erro;
-};
 
 class ChavesCli : public BancosChaves {
 protected:
@@ -42,11 +38,7 @@ protected:
                     "d_e_l_e_t_) values ('0102', '000000700', '1', '000009', 100.00, '20240304', '*')");
     }
     Execucao roda(const QStringList& argumentos) {
-        QProcess p;
-        p.start(QStringLiteral(TARIMO_BIN_DIR "/tarimo-sped-verifica"), argumentos);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return RodaPrograma(QStringLiteral(TARIMO_BIN_DIR "/tarimo-sped-verifica"), argumentos);
     }
 };
 

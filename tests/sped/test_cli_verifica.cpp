@@ -5,15 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "support/BancoTeste.h"
+#include "support/ProgramaTeste.h"
 
 using namespace tarimo::teste;
 
 namespace {
-
-struct Execucao {
-    int codigo = -1;
-    QString saida, erro;
-};
 
 class VerificaCli : public ::testing::Test {
 protected:
@@ -46,11 +42,7 @@ protected:
     }
 
     Execucao roda(const QStringList& argumentos) {
-        QProcess p;
-        p.start(QStringLiteral(TARIMO_BIN_DIR "/tarimo-sped-verifica"), argumentos);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        Execucao e{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                   QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        const Execucao e = RodaPrograma(QStringLiteral(TARIMO_BIN_DIR "/tarimo-sped-verifica"), argumentos);
         EXPECT_FALSE(!s.senha.isEmpty() && (e.saida.contains(s.senha) || e.erro.contains(s.senha)));
         return e;
     }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "support/BancoTeste.h"
+#include "support/ProgramaTeste.h"
 
 using namespace tarimo::teste;
 
@@ -51,16 +52,8 @@ protected:
             "(1, 7, 2, 'K2'), (1, 7, 4, null)"));
     }
 
-    struct Execucao {
-        int codigo = -1;
-        QString saida, erro;
-    };
     Execucao roda(const QStringList& argumentos) {
-        QProcess p;
-        p.start(QStringLiteral(TARIMO_BIN_DIR "/tarimo-sped-verifica"), argumentos);
-        EXPECT_TRUE(p.waitForFinished(120000));
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+        return RodaPrograma(QStringLiteral(TARIMO_BIN_DIR "/tarimo-sped-verifica"), argumentos);
     }
 };
 
