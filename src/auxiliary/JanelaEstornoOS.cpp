@@ -13,6 +13,7 @@
 #include "core/dados/Dados.h"
 #include "core/interface/Entrada.h"
 #include "core/interface/Mensagens.h"
+#include "core/interface/Relogio.h"
 
 namespace tarimo {
 
@@ -83,10 +84,8 @@ void JanelaEstornoOS::Limpar() {
     txtNmCli_->clear();
     mskCd_->setText(QStringLiteral("00000"));
     txtValor_->setText(QStringLiteral("0,00"));
-    const QString hoje = conexaoCentral().isOpen() ? DataServidor(std::nullopt, true) : QString();
-    static const QRegularExpression ano(QStringLiteral("(\\d{4})"));
-    const auto m = ano.match(hoje);
-    mskAno_->setText(m.hasMatch() ? m.captured(1) : QString::number(QDate::currentDate().year()));
+    const QDate hoje = conexaoCentral().isOpen() ? DiaServidor() : agora().date();
+    mskAno_->setText(QString::number(hoje.year()));
 }
 
 void JanelaEstornoOS::BuscaOrdem() {

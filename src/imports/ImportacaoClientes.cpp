@@ -8,6 +8,7 @@
 
 #include "core/configuracao/Estado.h"
 #include "core/dados/Dialeto.h"
+#include "core/interface/Relogio.h"
 
 namespace tarimo {
 
@@ -129,7 +130,7 @@ bool ImportacaoClientes::prepara() {
 
     const Dialeto& d = dialetoDe(conexao_);
     const QString instrucaoData = d.instrucaoDataServidor();
-    hoje_ = QDate::currentDate();
+    hoje_ = agora().date();
     if (!instrucaoData.isEmpty()) {
         estado().ultimaInstrucao = instrucaoData;
         if (!q.exec(instrucaoData) || !q.next()) {

@@ -76,18 +76,6 @@ bool GravaConsolidacao(const ConsolidacaoDigitada& c) {
     return transacao.confirma();
 }
 
-QDate DataCentral() {
-    const Dialeto& d = dialetoCentral();
-    const QString instrucao = d.instrucaoDataServidor();
-    if (!instrucao.isEmpty()) {
-        ResultadoSql r;
-        if (ExecutaConsulta(r, instrucao) && r.next()) {
-            const QDate dia = d.dataLida(r.value(0));
-            if (dia.isValid())
-                return dia;
-        }
-    }
-    return agora().date();
-}
+QDate DataCentral() { return DiaServidor(); }
 
 } // namespace tarimo

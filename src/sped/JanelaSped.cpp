@@ -84,15 +84,6 @@ const char* const PaginaAjuda =
     "pulado e informado; os dias não gravados são listados com o motivo.</p>\n"
     "</body></html>\n";
 
-QDate lidaDoServidor() {
-    const QString bruto = DataServidor(std::nullopt, true).remove(QLatin1Char('\'')).trimmed();
-    QDate d = QDate::fromString(bruto.left(10), Qt::ISODate);
-    if (!d.isValid())
-        d = QDate::fromString(bruto.left(10), QStringLiteral("MM/dd/yyyy"));
-    if (!d.isValid())
-        d = QDate::fromString(bruto.left(10), QStringLiteral("dd/MM/yyyy"));
-    return d.isValid() ? d : relogio().agora().date();
-}
 
 } // namespace
 
@@ -323,7 +314,7 @@ void JanelaSped::Limpar() {
     chkTodasFiliais_->setChecked(false);
     mskDtInicial_->clear();
     mskDtFinal_->clear();
-    dataServidor_ = lidaDoServidor();
+    dataServidor_ = DiaServidor();
 
     // The logged-in user stays the current one: the lists are the user's.
     lstGrpEcon_->clear();

@@ -466,7 +466,7 @@ QByteArray arquivoEsperado(bool todas) {
         l += linhasProdutos();
     l += linhasCadastros(todas) + linhasNotas() + linhasReducoes(todas);
     QString texto = l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n");
-    texto.replace(Hoje, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    texto.replace(Hoje, hojeDoServidor().toString(QStringLiteral("dd/MM/yyyy")));
     // Every character of the fixture is in Latin-1, which Windows-1252 extends.
     return texto.toLatin1();
 }
@@ -519,6 +519,7 @@ protected:
 };
 
 TEST_F(ExportacaoBanco, ArquivoExatoComOpcoesDesligadasELigadas) {
+    RelogioDeslocado adiante(3); // field 2 of 0140 is the server's date
     for (bool todas : {false, true}) {
         SCOPED_TRACE(todas ? "opções ligadas" : "opções desligadas");
         ArquivoDominio arquivo(caminho());

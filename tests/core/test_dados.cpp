@@ -15,6 +15,7 @@
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/dados/Dados.h"
+#include "core/dados/Dialeto.h"
 #include "core/configuracao/Estado.h"
 #include "core/interface/Relogio.h"
 #include "core/dados/Transacao.h"
@@ -361,6 +362,12 @@ TEST_F(DadosPg, DataEHoraDoServidorEmCadaTipo) {
                     .hasMatch())
         << HoraServidor().toStdString();
     EXPECT_EQ(HoraServidor(QTime(8, 0, 1)), QStringLiteral("'2024-12-31 08:00:01'"));
+    // the server's today as a date, with the workstation's clock elsewhere
+    EXPECT_EQ(DiaServidor(), hojeDoServidor());
+    // a text in a literal's order is never guessed into a date
+    EXPECT_FALSE(criaDialeto(QStringLiteral("SQL SERVER"))->dataLida(QStringLiteral("01/02/2027")).isValid());
+    EXPECT_EQ(criaDialeto(QStringLiteral("SQL SERVER"))->dataLida(QStringLiteral("2027-01-02 10:00:00.000")),
+              QDate(2027, 1, 2));
 
     // a text that is not a date is refused as a failure
     roteiroErro().escolhas.enqueue(QStringLiteral("CANCELAR"));

@@ -139,7 +139,7 @@ protected:
     }
     RespostaSaida registra(int ecf, int caixa = 1) {
         return RegistraSaida(
-            PedidoSaida{2, 1, caixa, ecf, diaVenda(ecf).isValid() ? diaVenda(ecf) : QDate::currentDate()},
+            PedidoSaida{2, 1, caixa, ecf, diaVenda(ecf).isValid() ? diaVenda(ecf) : hojeDoServidor()},
             QStringLiteral("1.0.0"));
     }
     int linhas() const { return central.valor("select count(*) from est_mov_motoq").trimmed().toInt(); }
@@ -169,6 +169,7 @@ TEST_F(SaidasLoja, VendaRecusada) {
 }
 
 TEST_F(SaidasLoja, GravaComADataDaVendaEOValorExatoEDepoisMostraAsDatas) {
+    RelogioDeslocado adiante(3); // the server's date, not the workstation's
     roteiro().respostas << true;
     RespostaSaida r = registra(10);
     ASSERT_EQ(r.resultado, ResultadoSaida::Gravada) << roteiro().textos().join("|").toStdString();
@@ -190,7 +191,7 @@ TEST_F(SaidasLoja, GravaComADataDaVendaEOValorExatoEDepoisMostraAsDatas) {
     r = registra(10);
     EXPECT_EQ(r.resultado, ResultadoSaida::JaCadastrada);
     EXPECT_TRUE(roteiro().textos().contains("Venda com entrega cadastrada."));
-    EXPECT_EQ(r.informacao, "Data Saída: " + QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(r.informacao, "Data Saída: " + hojeDoServidor().toString("dd/MM/yyyy"));
     central.executa("update est_mov_motoq set dt_retorno = '2026-02-03 10:00'");
     roteiro().respostas << true;
     EXPECT_EQ(registra(10).informacao, "Data Retorno: 03/02/2026");
@@ -226,7 +227,7 @@ TEST_F(SaidasLoja, VendaComMaisDe24Horas) {
 }
 
 TEST_F(SaidasLoja, LojaSemConexaoAvisa) {
-    const RespostaSaida r = RegistraSaida(PedidoSaida{9, 1, 1, 10, QDate::currentDate()}, "1.0.0");
+    const RespostaSaida r = RegistraSaida(PedidoSaida{9, 1, 1, 10, hojeDoServidor()}, "1.0.0");
     EXPECT_EQ(r.resultado, ResultadoSaida::SemConexaoLoja);
     ASSERT_EQ(roteiro().mensagens.size(), 1);
     EXPECT_TRUE(roteiro().mensagens[0].texto.contains("PDV_LJ09"));
@@ -240,6 +241,7 @@ TEST(PrazoFechamento, TresDiasSimQuatroNao) {
 }
 
 TEST_F(MotoqueirosBanco, RetornosJuntosSoDasAbertasEExclusao) {
+    RelogioDeslocado adiante(3); // the server's date, not the workstation's
     central.executa("insert into est_mov_motoq (cd_filial, cd_mov, cd_mot, cd_cx, nr_ecf, dt_vd, dt_saida, dt_retorno)"
                     " values (2, 1, 1, 1, 1, current_date, localtimestamp, null),"
                     " (2, 2, 1, 1, 2, current_date, localtimestamp, null),"
@@ -261,7 +263,7 @@ TEST_F(MotoqueirosBanco, RetornosJuntosSoDasAbertasEExclusao) {
     EXPECT_EQ(central.valor("select dt_retorno from est_mov_motoq where cd_mov = 4 and cd_filial = 2").trimmed(),
               "2026-01-01 10:00:00");
     EXPECT_EQ(SaidasAbertas(2, 1).size(), 1);
-    EXPECT_EQ(MomentoServidor().date(), QDate::currentDate());
+    EXPECT_EQ(MomentoServidor().date(), hojeDoServidor());
 
     EXPECT_TRUE(ExcluiSaida(2, 3));
     EXPECT_EQ(central.valor("select count(*) from est_mov_motoq").trimmed(), "4");

@@ -217,9 +217,10 @@ TEST_F(JanelasMotoqueiros, ConsultaSaidaComTotaisEExclusao) {
 }
 
 TEST_F(JanelasMotoqueiros, EntregaValidaOsCampos) {
+    RelogioDeslocado adiante(3); // the server's date, not the workstation's
     JanelaMotoqEntreg janela;
     janela.carrega();
-    EXPECT_EQ(controle<QLineEdit>(janela, "MSK_DT_SAI")->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+    EXPECT_EQ(controle<QLineEdit>(janela, "MSK_DT_SAI")->text(), hojeDoServidor().toString("dd/MM/yyyy"));
     auto* gravar = controle<QPushButton>(janela, "CMD_GRAVAR");
     gravar->click();
     EXPECT_EQ(roteiro().ultimoTexto(), "Código do motoqueiro inválido.");

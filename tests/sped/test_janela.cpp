@@ -132,14 +132,15 @@ TEST_F(JanelaSpedBanco, ValidaRecusaNaOrdem) {
 }
 
 TEST_F(JanelaSpedBanco, DataImpossivelViraADataDoServidor) {
+    RelogioDeslocado adiante(3); // the server's date, not the workstation's
     janela->show();
     QApplication::setActiveWindow(janela.get());
     QLineEdit* de = controle<QLineEdit>("MSK_DT_INICIAL");
     de->setFocus();
     de->setText(QStringLiteral("31/02/2024"));
     controle<QLineEdit>("MSK_DT_FINAL")->setFocus();
-    EXPECT_EQ(de->text(), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    EXPECT_EQ(janela->dataFallback(), QDate::currentDate());
+    EXPECT_EQ(de->text(), hojeDoServidor().toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(janela->dataFallback(), hojeDoServidor());
 }
 
 TEST_F(JanelaSpedBanco, SegundoGrupoTrocaAsFiliais) {

@@ -48,6 +48,29 @@ QString psql(const QString& banco, const QString& sql, bool* ok) {
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+QDate hojeDoServidor() {
+    return QDate::fromString(psql(QStringLiteral("postgres"), QStringLiteral("select current_date")), Qt::ISODate);
+}
+
+namespace {
+// Yielding stays the installed clock's own: only the date moves.
+class RelogioAdiante final : public Relogio {
+public:
+    RelogioAdiante(int dias, Relogio& base) : dias_(dias), base_(base) {}
+    QDateTime agora() override { return base_.agora().addDays(dias_); }
+    void cedeInterface() override { base_.cedeInterface(); }
+
+private:
+    int dias_;
+    Relogio& base_;
+};
+} // namespace
+
+// The replaced clock lives on in anterior_, so the reference stays good.
+RelogioDeslocado::RelogioDeslocado(int dias)
+    : anterior_(instalaRelogio(std::make_unique<RelogioAdiante>(dias, relogio()))) {}
+RelogioDeslocado::~RelogioDeslocado() { instalaRelogio(std::move(anterior_)); }
+
 namespace {
 QString nomeUnico(const QString& prefixo) {
     static QAtomicInteger<int> contador = 0;

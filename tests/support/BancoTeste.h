@@ -2,8 +2,12 @@
 // Databases on the throwaway cluster that ./test.sh starts
 // (scripts/pg-temporario). Each test gets its own database, cloned from the
 // template built from db/central or db/store, and dropped at the end.
+#include <QDate>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
+
+#include "core/interface/Relogio.h"
 
 namespace tarimo::teste {
 
@@ -36,6 +40,25 @@ public:
 
 private:
     QString nome_;
+};
+
+// The throwaway server's today. Tests that need "today" take it from here (or
+// from the clock seam), never from the workstation: the suite also runs with
+// the clocks faked, and the product reads the server's date.
+QDate hojeDoServidor();
+
+// While alive, the workstation's clock (the seam) runs `dias` days away from
+// the real one, as on a workstation whose date was set wrong: what the
+// product takes from the server must not move with it.
+class RelogioDeslocado {
+public:
+    explicit RelogioDeslocado(int dias);
+    ~RelogioDeslocado();
+    RelogioDeslocado(const RelogioDeslocado&) = delete;
+    RelogioDeslocado& operator=(const RelogioDeslocado&) = delete;
+
+private:
+    std::unique_ptr<Relogio> anterior_;
 };
 
 // Runs psql against a database; returns stdout, fails the test on error.

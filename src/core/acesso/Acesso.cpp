@@ -119,7 +119,7 @@ QString SenhaEsperada(qint32 cdUsu, const QString& senhaGravada, QString& data) 
     if (cdUsu != UsuarioAdministrador)
         return DecodificaTexto(senhaGravada);
     if (data.trimmed().isEmpty())
-        data = DataServidor(std::nullopt, true);
+        data = DiaServidor().toString(QStringLiteral("dd/MM/yyyy"));
     return SenhaDoDia(dataDoTexto(data), SegredoSenhaDia());
 }
 

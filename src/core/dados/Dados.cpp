@@ -793,6 +793,24 @@ QString DataServidor(const std::optional<QVariant>& data, bool bruto, bool* ok) 
     return d.literalData(dia);
 }
 
+QDate DiaServidor(bool* ok) {
+    if (ok)
+        *ok = true;
+    const Dialeto& d = dialetoCentral();
+    const QString instrucao = d.instrucaoDataServidor();
+    if (instrucao.isEmpty())
+        return agora().date();
+    ResultadoSql r;
+    if (ExecutaConsulta(r, instrucao) && r.next()) {
+        const QDate dia = d.dataLida(r.value(0));
+        if (dia.isValid())
+            return dia;
+    }
+    if (ok)
+        *ok = false;
+    return agora().date();
+}
+
 QString HoraServidor(const std::optional<QVariant>& hora, bool bruto, bool* ok) {
     if (ok)
         *ok = true;

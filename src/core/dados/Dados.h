@@ -275,6 +275,12 @@ QString DescricaoFilial(quint8 tipo, qint32 cdFilial = 0, bool* executado = null
 // Use the literal in insert/update lists through ValorSql::expressao().
 QString DataServidor(const std::optional<QVariant>& data = std::nullopt, bool bruto = false, bool* ok = nullptr);
 
+// The central server's today as a date, read through the dialect (never by
+// guessing the order of a text); the workstation's clock where the kind has no
+// reading of its own. When the reading fails the clock's date is returned and
+// *ok is false (the failure was reported by the statement's path).
+QDate DiaServidor(bool* ok = nullptr);
+
 // The time of day as a literal of the dialect (see DataServidor): SQL Server
 // "'14:05:09'" (workstation clock), PostgreSQL the server's timestamp
 // "'2024-12-31 14:05:09'", Oracle TO_DATE(...), DB2 and Access "hh.mm.ss"

@@ -26,11 +26,11 @@ QDate Dialeto::dataLida(const QVariant& lido) const {
         return lido.toDateTime().date();
     if (lido.metaType().id() == QMetaType::QDate)
         return lido.toDate();
+    // A driver that hands the date over as text writes it in ISO order; a text
+    // in the literal format ("MM/dd/yyyy" on SQL Server) is never read back,
+    // since it could not be told apart from dd/MM/yyyy on days up to 12.
     const QString texto = lido.toString().trimmed();
-    QDate d = QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd"));
-    if (!d.isValid())
-        d = QDate::fromString(texto.left(10), formatoData());
-    return d;
+    return QDate::fromString(texto.left(10), QStringLiteral("yyyy-MM-dd"));
 }
 
 QString Dialeto::concatena(const QStringList& partes) const {

@@ -429,18 +429,7 @@ void JanelaConsulta::showEvent(QShowEvent* evento) {
     CentralizaForm(this);
 }
 
-QDate JanelaConsulta::hojeServidor() const {
-    const Dialeto& d = dialetoCentral();
-    if (!d.instrucaoDataServidor().isEmpty()) {
-        ResultadoSql r;
-        if (ExecutaConsulta(r, d.instrucaoDataServidor()) && r.next()) {
-            const QDate dia = d.dataLida(r.value(0));
-            if (dia.isValid())
-                return dia;
-        }
-    }
-    return agora().date();
-}
+QDate JanelaConsulta::hojeServidor() const { return DiaServidor(); }
 
 void JanelaConsulta::trocaCampo(int indice) {
     if (indice < 0 || indice >= campos_.size())
