@@ -13,3 +13,12 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build
 export QT_QPA_PLATFORM=offscreen
 scripts/pg-temporario -- ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+
+# Again with every process, the server included, on a faked clock: a day up
+# to 12 that differs from its month, so that a date read in the wrong order
+# shows. TARIMO_SEM_RELOGIO_FALSO=1 skips this second run.
+if [ -z "${TARIMO_SEM_RELOGIO_FALSO:-}" ]; then
+  echo "== de novo com o relógio em 05/03/2027 (faketime) =="
+  faketime -f '@2027-03-05 10:00:00' \
+    scripts/pg-temporario -- ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
+fi
