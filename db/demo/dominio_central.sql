@@ -4,39 +4,13 @@
 -- Every record type and option has rows: clients in and out of the state,
 -- situations 000/060/040/041 at rates 7, 12 and 18, the services (ISS), a
 -- dozen invoices (two sharing a number in two series, one to a supplier, one
--- to branch 3), a day closing per cash desk and day with sales except desk
--- 03 on 20/11 (a warning), and a closing of the inactive desk 04 on 10/11
--- without movement. Running it again gives the same rows.
+-- to branch 3), and a closing of the inactive cash desk 05 on 10/11 without
+-- movement. The other day closings are the SPED demo's (sped_central.sql),
+-- gaps included: the export warns about the days they leave out.
+-- Like every demo file it adds rows of its own and deletes nobody's: it runs
+-- once on a freshly filled database (scripts/demo; recriar refills it all).
 \set ON_ERROR_STOP 1
 SET client_min_messages = warning;
-
-DELETE FROM glb_cid_glb_municipio;
-DELETE FROM glb_municipio;
-DELETE FROM glb_pais;
-DELETE FROM glb_cid WHERE cd_cid = 3;
-DELETE FROM rc_cli_cnt_ctb;
-DELETE FROM pg_forn_cnt_ctb;
-DELETE FROM prc_filial_cnt_ctb;
-DELETE FROM est_prod_un_med;
-DELETE FROM est_prod_cpl;
-DELETE FROM est_prod_cd_barra;
-DELETE FROM est_arv_merc_linha;
-DELETE FROM est_prod_est_arv_mercadologica;
-DELETE FROM ctb_hist;
-DELETE FROM ctb_centro_custo;
-DELETE FROM ctb_centro_grp;
-DELETE FROM glb_impostos;
-DELETE FROM ctb_dominio_acumulador;
-DELETE FROM ctb_dominio_acumulador_glb_nt_op;
-DELETE FROM glb_nt_op WHERE cd_nt_op NOT IN (1102, 5102);
-DELETE FROM pdv_mapa_resumo WHERE cd_filial = 2;
-DELETE FROM pdv_mapa_resumo_cpl WHERE cd_filial = 2;
-DELETE FROM pdv_cx WHERE cd_filial = 2 AND cd_cx = 4;
-DELETE FROM est_nf_sai_nfe;
-DELETE FROM est_nf_sai_cpl;
-DELETE FROM est_nf_sai_it;
-DELETE FROM est_nf_sai;
-DELETE FROM est_nf_serie;
 
 -- Places -----------------------------------------------------------------------
 INSERT INTO glb_pais (cd_pais, cd_pais_sintegra, ds_pais) VALUES (1, '1058', 'BRASIL');
@@ -119,64 +93,13 @@ INSERT INTO ctb_dominio_acumulador (cd_acumulador, ds_acumulador) VALUES
 INSERT INTO ctb_dominio_acumulador_glb_nt_op (cd_acumulador, cd_nt_op) VALUES
     (1, 5102), (2, 6102), (3, 5405), (4, 6405), (5, 5152), (6, 5202), (7, 9001), (8, 9002);
 
--- Fiscal printers and day closings ------------------------------------------------------
+-- Fiscal printers, and the inactive cash desk 05's closing without movement ------------------
 UPDATE pdv_cx SET mdl_imp_fc = CASE cd_cx WHEN 3 THEN 'MP-2100 TH FI' ELSE 'MP-4000 TH FI' END;
 INSERT INTO pdv_cx (cd_emp, cd_filial, cd_cx, nm_term, sts_pdv, nr_serie_imp, mdl_imp_fc)
-VALUES (1, 2, 4, 'CAIXA 04', 1, 'BE091010100011200004', 'MP-4000 TH FI');
-
-CREATE TEMP TABLE dominio_dia AS
-WITH itens AS (
-    SELECT v.dt_vd, v.cd_cx, i.cd_trib_fc, i.tx_icms_it, i.tot_it, i.vlr_desc_it, i.tipo_imposto,
-           (i.st_it = 1 AND v.st_vd = 0) AS ativo
-      FROM pdv_vd v JOIN pdv_vd_it i ON i.cd_emp = v.cd_emp AND i.cd_filial = v.cd_filial AND i.cd_vd = v.cd_vd
-     WHERE v.cd_emp = 1 AND v.cd_filial = 2 AND v.dt_vd BETWEEN '2026-11-01' AND '2026-11-30'
-)
-SELECT dt_vd, cd_cx,
-       sum(tot_it + vlr_desc_it) FILTER (WHERE ativo) AS bruta,
-       sum(vlr_desc_it) FILTER (WHERE ativo AND tipo_imposto IS NULL) AS descontos,
-       coalesce(sum(tot_it) FILTER (WHERE NOT ativo AND tipo_imposto IS NULL), 0) AS cancelados,
-       coalesce(sum(tot_it) FILTER (WHERE ativo AND tipo_imposto = 1), 0) AS issqn,
-       coalesce(sum(tot_it) FILTER (WHERE ativo AND tipo_imposto IS NULL AND cd_trib_fc IN ('010', '060')), 0) AS st,
-       coalesce(sum(tot_it) FILTER (WHERE ativo AND tipo_imposto IS NULL AND cd_trib_fc = '040'), 0) AS isentas,
-       coalesce(sum(tot_it) FILTER (WHERE ativo AND tipo_imposto IS NULL AND cd_trib_fc = '041'), 0) AS nao_trib,
-       coalesce(sum(round(tot_it * tx_icms_it / 100, 2)) FILTER (WHERE ativo AND cd_trib_fc = '000'
-                                                                  AND tipo_imposto IS NULL), 0) AS icms
-  FROM itens
- GROUP BY dt_vd, cd_cx;
--- Desk 03 sent no closing on 20/11.
-DELETE FROM dominio_dia WHERE dt_vd = '2026-11-20' AND cd_cx = 3;
-
-INSERT INTO pdv_mapa_resumo (cd_emp, cd_filial, cd_ctr, cd_cx, dt_ecf, cont_red_z, cont_ord_op_ini, cont_ord_op_fin,
-                             cont_reinicio, coo_reducao_z, vlr_gt_ini, vlr_gt_fin, vlr_vend_bruta, vlr_desc, vlr_canc,
-                             vlr_issqn, vlr_desc_issqn, vlr_cancel_issqn, vlr_contab, vlr_icms, vlr_n_trib,
-                             vlr_isentas, vlr_base_icms_subs, dt_cad, cd_usu)
-SELECT 1, 2, row_number() OVER (ORDER BY d.dt_vd, d.cd_cx), d.cd_cx, d.dt_vd,
-       100 + row_number() OVER (PARTITION BY d.cd_cx ORDER BY d.dt_vd),
-       c.coo_ini, c.coo_fin, 1, c.coo_fin + 1,
-       100000 + coalesce(sum(d.bruta) OVER (PARTITION BY d.cd_cx ORDER BY d.dt_vd
-                                            ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0),
-       100000 + sum(d.bruta) OVER (PARTITION BY d.cd_cx ORDER BY d.dt_vd),
-       d.bruta, d.descontos, d.cancelados, d.issqn, 0, 0, d.bruta - d.descontos, d.icms, d.nao_trib, d.isentas, d.st,
-       d.dt_vd, 1
-  FROM dominio_dia d
-  JOIN (SELECT dt_vd, cd_cx, min(nr_ecf) AS coo_ini, max(nr_ecf) AS coo_fin FROM pdv_vd
-         WHERE cd_emp = 1 AND cd_filial = 2 GROUP BY dt_vd, cd_cx) c ON c.dt_vd = d.dt_vd AND c.cd_cx = d.cd_cx;
--- Desk 04 (inactive) closed 10/11 without movement.
+VALUES (1, 2, 5, 'CAIXA 05', 1, 'BE091010100011200005', 'MP-4000 TH FI');
 INSERT INTO pdv_mapa_resumo (cd_emp, cd_filial, cd_ctr, cd_cx, dt_ecf, cont_red_z, cont_ord_op_ini, cont_ord_op_fin,
                              cont_reinicio, coo_reducao_z, vlr_gt_ini, vlr_gt_fin, vlr_vend_bruta, dt_cad, cd_usu)
-SELECT 1, 2, max(cd_ctr) + 1, 4, DATE '2026-11-10', 12, 40, 40, 1, 41, 5000, 5000, 0, DATE '2026-11-10', 1
-  FROM pdv_mapa_resumo WHERE cd_filial = 2;
-
--- One ICMS rate row per rate of the taxed items.
-INSERT INTO pdv_mapa_resumo_cpl (cd_emp, cd_filial, cd_ctr, cd_totalizador_parcial, tipo_imposto, tx_icms, base_calc)
-SELECT 1, 2, m.cd_ctr, row_number() OVER (PARTITION BY m.cd_ctr ORDER BY i.tx_icms_it) - 1, 0, i.tx_icms_it,
-       sum(i.tot_it)
-  FROM pdv_mapa_resumo m
-  JOIN pdv_vd v ON v.cd_emp = m.cd_emp AND v.cd_filial = m.cd_filial AND v.dt_vd = m.dt_ecf AND v.cd_cx = m.cd_cx
-                AND v.st_vd = 0
-  JOIN pdv_vd_it i ON i.cd_emp = v.cd_emp AND i.cd_filial = v.cd_filial AND i.cd_vd = v.cd_vd AND i.st_it = 1
- WHERE m.cd_filial = 2 AND i.cd_trib_fc = '000' AND i.tipo_imposto IS NULL AND i.tx_icms_it > 0
- GROUP BY m.cd_ctr, i.tx_icms_it;
+VALUES (1, 2, 90001, 5, DATE '2026-11-10', 12, 40, 40, 1, 41, 5000, 5000, 0, DATE '2026-11-10', 1);
 
 -- Invoices ------------------------------------------------------------------------------
 INSERT INTO est_nf_serie (cd_nf_serie, serie, ds_serie) VALUES (1, '1', 'SERIE 1'), (2, '2', 'SERIE 2');

@@ -97,7 +97,7 @@ INSERT INTO est_orc (cd_emp, cd_filial, cd_orc, dt_emi, hr_emi, ender_entg, bair
 -- one of today from a quote, one two days old (the 24-hour question), one
 -- rung up straight at the POS (no quote).
 DELETE FROM pdv_vd WHERE cd_filial = 2 AND cd_vd >= 990000;
-DELETE FROM est_orc WHERE cd_filial = 2;
+DELETE FROM est_orc WHERE cd_filial = 2 AND cd_orc >= 990000;
 INSERT INTO pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, hr_vd, st_vd, vlr_vd, vlr_liq_vd, vlr_dinh, nr_orc,
                     flag_consolidado) VALUES
     (1, 2, 990001, 3, 990001, date :'hoje', date :'hoje' + time '07:55', 0, 1234.56, 1234.56, 1234.56, 990001, 1),

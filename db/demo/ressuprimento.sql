@@ -1,13 +1,11 @@
 -- Replenishment check-out demo: branch 1 (head office) products with storage
 -- addresses, stock and bar codes, and replenishments to stores 2 and 3 in
 -- every state the check-out window shows. Run after gera_central.sql into the
--- demo central database; the tables filled are emptied first.
+-- demo central database. Like every demo file it adds rows of its own (branch
+-- 1's product rows, its bar codes, replenishments 5001 to 5007) and deletes
+-- nobody's: it runs once on a freshly filled database (scripts/demo; recriar
+-- refills it all).
 \set ON_ERROR_STOP 1
-
-TRUNCATE est_prod_transf, est_prod_transf_it, est_prod_transf_lacre, est_prod_transf_conf_fases,
-         est_prod_transf_conf_fases_itens, est_prod_transf_conf, est_prod_cd_barra, est_prod_cpl,
-         est_prod_gvt, est_prod_prt;
-DELETE FROM est_prod WHERE cd_emp = 1 AND cd_prod BETWEEN 101 AND 130;
 
 -- GTIN check digit of a code without it.
 CREATE FUNCTION pg_temp.dv(codigo text) RETURNS text LANGUAGE sql IMMUTABLE AS $$

@@ -1,12 +1,12 @@
--- SPED demo (psql script, run on the demo central database after
--- gera_central.sql): a summary map for every cash desk and day with sales,
--- counters and grand total carried from day to day, then planted gaps for
--- "Mapas não encontrados" (see db/demo/README.md). Branch 999 exists
--- centrally without store settings: the outside ERP keeps its invoices apart.
+-- SPED demo (psql script, run on the demo central database after the other
+-- central demo files, whose sales it summarises): the demo's summary maps, one
+-- for every cash desk and day with sales, counters and grand total carried
+-- from day to day, except the planted gaps of "Mapas não encontrados" (see
+-- db/demo/README.md); the Domínio export warns about the same days. Branch
+-- 999 exists centrally without store settings: the outside ERP keeps its
+-- invoices apart. It adds rows of its own and deletes nobody's: it runs once
+-- on a freshly filled database (scripts/demo; recriar refills it all).
 SET client_min_messages = warning;
-
-DELETE FROM pdv_mapa_resumo_cpl;
-DELETE FROM pdv_mapa_resumo;
 
 INSERT INTO prc_filial (cd_emp, cd_filial, nm_fant, nm_filial_lista, sts_filial)
 VALUES (1, 999, 'DEPOSITO PROTHEUS', 'DEPOSITO PROTHEUS', 0) ON CONFLICT DO NOTHING;
@@ -17,8 +17,8 @@ INSERT INTO glb_usu_filial (cd_emp, cd_filial, cd_usu) VALUES (1, 999, 1), (1, 9
 -- 05 and 06/11 with maps, nothing on 07 and 08/11, 09/11 without its map
 -- (a missing day after days without sales), 10/11 a day of 0,00, 11/11 taxed
 -- only at rate 0.
-INSERT INTO pdv_cx (cd_emp, cd_filial, cd_cx, nm_term, sts_pdv) VALUES (1, 2, 4, 'CAIXA 04', 1)
-ON CONFLICT DO NOTHING;
+INSERT INTO pdv_cx (cd_emp, cd_filial, cd_cx, nm_term, sts_pdv, nr_serie_imp, mdl_imp_fc)
+VALUES (1, 2, 4, 'CAIXA 04', 1, 'BE091010100011200004', 'MP-4000 TH FI');
 INSERT INTO pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_vd, vlr_liq_vd, vlr_desc_itens, st_vd)
 VALUES (1, 2, 9000001, 4, 1, '2026-11-05', 100.00, 100.00, 0, 0),
        (1, 2, 9000002, 4, 2, '2026-11-06', 80.00, 80.00, 2.00, 0),
@@ -36,14 +36,28 @@ VALUES (1, 2, 9000001, 1, 1, 1, 60.00, 60.00, '000', 18, 1, '2026-11-05'),
        (1, 2, 9000005, 1, 3, 1, 12.30, 12.30, '040', 0, 1, '2026-11-11')
 ON CONFLICT DO NOTHING;
 
--- Every map from the view, continuing the cash desk's counters.
+-- The gaps: cash desks and days with sales and no map.
+CREATE TEMP TABLE demo_lacuna (cd_filial smallint, cd_cx smallint, dt_ecf date, motivo text);
+INSERT INTO demo_lacuna VALUES
+    (3, 2, '2026-11-01', 'primeiro mapa do caixa'),
+    (2, 1, '2026-11-12', 'dois dias seguidos sem mapa'),
+    (2, 1, '2026-11-13', 'dois dias seguidos sem mapa'),
+    (2, 3, '2026-11-20', 'caixa sem redução Z (aviso da exportação Domínio)'),
+    (2, 4, '2026-11-09', 'dia sem mapa depois de dias sem venda'),
+    (2, 4, '2026-11-10', 'dia de 0,00'),
+    (2, 4, '2026-11-11', 'dia tributado só na alíquota 0');
+
+-- Every map from the view, continuing the cash desk's counters; numbered
+-- from 1 in each branch (the Domínio demo's own closing is 90001).
 CREATE TEMP TABLE demo_mapa AS
 WITH dia AS (
     SELECT DISTINCT ON (cd_filial, cd_cx, dt_mov)
            cd_filial, cd_cx, dt_mov, coo_inicial, coo_final, vlr_venda_bruta, vlr_descontos, vlr_cancelamentos,
            vlr_contab, vlr_imposto, vlr_isentas, vlr_n_incidencia, vlr_subst_trib
-      FROM v_pdv_vd_mapa_resumo_cx
+      FROM v_pdv_vd_mapa_resumo_cx v
      WHERE cd_emp = 1
+       AND NOT EXISTS (SELECT 1 FROM demo_lacuna l
+                        WHERE l.cd_filial = v.cd_filial AND l.cd_cx = v.cd_cx AND l.dt_ecf = v.dt_mov)
      ORDER BY cd_filial, cd_cx, dt_mov
 )
 SELECT d.*,
@@ -51,15 +65,20 @@ SELECT d.*,
        99 + row_number() OVER (PARTITION BY cd_filial, cd_cx ORDER BY dt_mov) AS cont_red_z,
        50000.00 + coalesce(sum(vlr_venda_bruta) OVER (PARTITION BY cd_filial, cd_cx ORDER BY dt_mov
                                                       ROWS BETWEEN UNBOUNDED PRECEDING AND 1 PRECEDING), 0)
-           AS vlr_gt_ini
+           AS vlr_gt_ini,
+       (SELECT coalesce(sum(i.tot_it), 0) FROM pdv_vd v JOIN pdv_vd_it i
+                 ON i.cd_emp = v.cd_emp AND i.cd_filial = v.cd_filial AND i.cd_vd = v.cd_vd
+         WHERE v.cd_emp = 1 AND v.cd_filial = d.cd_filial AND v.cd_cx = d.cd_cx AND v.dt_vd = d.dt_mov
+           AND v.st_vd = 0 AND i.st_it = 1 AND i.tipo_imposto = 1) AS vlr_issqn
   FROM dia d;
 
 INSERT INTO pdv_mapa_resumo (cd_emp, cd_filial, cd_ctr, cd_cx, dt_ecf, cont_red_z, cont_ord_op_ini, cont_ord_op_fin,
                              cont_reinicio, coo_reducao_z, vlr_gt_ini, vlr_gt_fin, vlr_vend_bruta, vlr_desc, vlr_canc,
-                             vlr_contab, vlr_icms, vlr_isentas, vlr_n_trib, vlr_base_icms_subs, cd_usu)
+                             vlr_issqn, vlr_desc_issqn, vlr_cancel_issqn,
+                             vlr_contab, vlr_icms, vlr_isentas, vlr_n_trib, vlr_base_icms_subs, dt_cad, cd_usu)
 SELECT 1, cd_filial, cd_ctr, cd_cx, dt_mov, cont_red_z, coo_inicial, coo_final, 1, coo_final + 1, vlr_gt_ini,
-       vlr_gt_ini + vlr_venda_bruta, vlr_venda_bruta, vlr_descontos, vlr_cancelamentos, vlr_contab, vlr_imposto,
-       vlr_isentas, vlr_n_incidencia, vlr_subst_trib, 1
+       vlr_gt_ini + vlr_venda_bruta, vlr_venda_bruta, vlr_descontos, vlr_cancelamentos, vlr_issqn, 0, 0,
+       vlr_contab, vlr_imposto, vlr_isentas, vlr_n_incidencia, vlr_subst_trib, dt_mov, 1
   FROM demo_mapa;
 
 INSERT INTO pdv_mapa_resumo_cpl (cd_emp, cd_filial, cd_ctr, cd_totalizador_parcial, tx_icms, base_calc, tipo_imposto)
@@ -70,20 +89,3 @@ SELECT 1, m.cd_filial, m.cd_ctr,
   JOIN v_pdv_vd_mapa_resumo_cx v ON v.cd_emp = 1 AND v.cd_filial = m.cd_filial AND v.cd_cx = m.cd_cx
                                 AND v.dt_mov = m.dt_mov
  WHERE v.tx_icms_it > 0 AND v.vlr_tot_base > 0;
-
--- The gaps.
-CREATE TEMP TABLE demo_lacuna (cd_filial smallint, cd_cx smallint, dt_ecf date, motivo text);
-INSERT INTO demo_lacuna VALUES
-    (3, 2, '2026-11-01', 'primeiro mapa do caixa'),
-    (2, 1, '2026-11-12', 'dois dias seguidos sem mapa'),
-    (2, 1, '2026-11-13', 'dois dias seguidos sem mapa'),
-    (2, 4, '2026-11-09', 'dia sem mapa depois de dias sem venda'),
-    (2, 4, '2026-11-10', 'dia de 0,00'),
-    (2, 4, '2026-11-11', 'dia tributado só na alíquota 0');
-DELETE FROM pdv_mapa_resumo_cpl c
- USING pdv_mapa_resumo m, demo_lacuna l
- WHERE c.cd_emp = m.cd_emp AND c.cd_filial = m.cd_filial AND c.cd_ctr = m.cd_ctr
-   AND m.cd_filial = l.cd_filial AND m.cd_cx = l.cd_cx AND m.dt_ecf = l.dt_ecf;
-DELETE FROM pdv_mapa_resumo m
- USING demo_lacuna l
- WHERE m.cd_filial = l.cd_filial AND m.cd_cx = l.cd_cx AND m.dt_ecf = l.dt_ecf;
