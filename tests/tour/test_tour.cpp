@@ -1,0 +1,542 @@
+// The README as a test: a fresh demo in a home of its own, then every claim of
+// the README's walkthroughs checked against it. Command steps run the README's
+// own lines, read from the README text (a README edit that breaks a step
+// fails here); window steps drive the windows offscreen by object names.
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include "auxiliary/JanelaEstornoOS.h"
+#include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "core/interface/Grade.h"
+#include "pos_check/JanelaControleData.h"
+#include "riders/JanelaMovMotoq.h"
+#include "stock/JanelaConferenciaRessuprimento.h"
+#include "support/ProgramaTeste.h"
+#include "support/Roteiro.h"
+
+using namespace tarimo;
+using namespace tarimo::teste;
+
+namespace {
+
+const QString Raiz = QStringLiteral(TARIMO_RAIZ);
+
+QString leTexto(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// The demo every case of the tour reads: started once, in a temporary home.
+struct Demo {
+    QTemporaryDir casa;
+    QProcessEnvironment ambiente;
+    QString falha;
+};
+Demo* demo = nullptr;
+
+QString readme() {
+    static const QString texto = leTexto(Raiz + QStringLiteral("/README.md"));
+    return texto;
+}
+
+// The text of a README section: from its heading to the next heading of the
+// same or a higher level.
+QString secao(const QString& arquivo, const QString& titulo) {
+    const QStringList linhas = leTexto(Raiz + QLatin1Char('/') + arquivo).split(QLatin1Char('\n'));
+    QStringList r;
+    int nivel = 0;
+    for (const QString& l : linhas) {
+        const int hashes = l.startsWith(QLatin1Char('#')) ? int(l.indexOf(QLatin1Char(' '))) : 0;
+        if (nivel == 0) {
+            if (hashes > 0 && l.mid(hashes + 1).trimmed() == titulo)
+                nivel = hashes;
+            continue;
+        }
+        if (hashes > 0 && hashes <= nivel && l.mid(0, hashes).count(QLatin1Char('#')) == hashes)
+            break;
+        r << l;
+    }
+    EXPECT_GT(nivel, 0) << "seção do " << arquivo.toStdString() << " não encontrada: " << titulo.toStdString();
+    return r.join(QLatin1Char('\n'));
+}
+QString secao(const QString& titulo) { return secao(QStringLiteral("README.md"), titulo); }
+
+// The command lines of a section: the lines of its sh blocks and its inline
+// code that starts a program of the clone, trailing comments left out.
+QStringList comandos(const QString& texto) {
+    QStringList r;
+    bool bloco = false;
+    static const QRegularExpression comentario(QStringLiteral("\\s{2,}#[^']*$"));
+    static const QRegularExpression inline_(QStringLiteral("`((?:build|scripts)/[^`]+)`"));
+    for (QString l : texto.split(QLatin1Char('\n'))) {
+        if (l.startsWith(QStringLiteral("```"))) {
+            bloco = !bloco && l.startsWith(QStringLiteral("```sh"));
+            continue;
+        }
+        if (bloco) {
+            l.remove(comentario);
+            if (!l.trimmed().isEmpty())
+                r << l.trimmed();
+            continue;
+        }
+        for (auto m = inline_.globalMatch(l); m.hasNext();)
+            r << m.next().captured(1);
+    }
+    return r;
+}
+
+// Only the lines of the section's sh blocks, in order.
+QStringList blocos(const QString& texto) {
+    QStringList r;
+    for (const QString& c : comandos(texto))
+        if (!texto.contains(QLatin1Char('`') + c + QLatin1Char('`')))
+            r << c;
+    return r;
+}
+
+// The first command line of the section holding every given piece.
+QString comando(const QString& texto, const QStringList& pedacos) {
+    for (const QString& c : comandos(texto)) {
+        bool todos = true;
+        for (const QString& p : pedacos)
+            todos = todos && c.contains(p);
+        if (todos)
+            return c;
+    }
+    ADD_FAILURE() << "nenhum comando com " << pedacos.join(QLatin1Char(' ')).toStdString();
+    return QStringLiteral("false");
+}
+
+// Runs shell lines from the clone's folder in the demo's home, as a user's
+// shell would after `eval "$(scripts/demo iniciar)"`.
+Execucao roda(const QString& linhas) {
+    return RodaPrograma(QStringLiteral("/bin/bash"),
+                        {QStringLiteral("-c"), QStringLiteral("set -e\ncd '%1'\n%2").arg(Raiz, linhas)},
+                        demo->ambiente);
+}
+
+QString casa() { return demo->casa.path(); }
+
+class AmbienteDemo : public ::testing::Environment {
+public:
+    void SetUp() override {
+        demo = new Demo;
+        QProcessEnvironment a = QProcessEnvironment::systemEnvironment();
+        for (const char* v : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "TARIMO_WINDIR", "ODBCINI", "DISPLAY",
+                              "WAYLAND_DISPLAY"})
+            a.remove(QString::fromLatin1(v));
+        a.insert(QStringLiteral("HOME"), demo->casa.path());
+        a.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        demo->ambiente = a;
+        // The README's own start line.
+        const QString inicio = QStringLiteral("eval \"$(scripts/demo iniciar)\"");
+        if (!readme().contains(inicio)) {
+            demo->falha = QStringLiteral("o README não tem a linha ") + inicio;
+            return;
+        }
+        const Execucao e = roda(inicio + QStringLiteral("\nprintf '%s\\n%s\\n' \"$TARIMO_WINDIR\" \"$ODBCINI\""));
+        const QStringList v = e.saida.split(QLatin1Char('\n'));
+        if (e.codigo != 0 || v.size() < 2) {
+            demo->falha = QStringLiteral("scripts/demo iniciar falhou: ") + e.erro;
+            return;
+        }
+        demo->ambiente.insert(QStringLiteral("TARIMO_WINDIR"), v[0]);
+        demo->ambiente.insert(QStringLiteral("ODBCINI"), v[1]);
+        qputenv("HOME", casa().toLocal8Bit());
+        qputenv("TARIMO_WINDIR", v[0].toLocal8Bit());
+        qputenv("ODBCINI", v[1].toLocal8Bit());
+    }
+    void TearDown() override {
+        conexaoCentral().close();
+        roda(QStringLiteral("scripts/demo apagar"));
+        delete demo;
+        demo = nullptr;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const ambiente = ::testing::AddGlobalTestEnvironment(new AmbienteDemo);
+
+class Tour : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(demo->falha.isEmpty()) << demo->falha.toStdString(); }
+    void TearDown() override { conexaoCentral().close(); }
+};
+
+QString valorCentral(const QString& sql) {
+    if (!conexaoCentral().isOpen())
+        EXPECT_TRUE(AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini")));
+    QSqlQuery q(conexaoCentral());
+    EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+// Rows of a CSV by the value of one column.
+QMap<QString, QStringList> porChave(const QString& csv, int coluna) {
+    QMap<QString, QStringList> r;
+    for (const QString& l : csv.split(QLatin1Char('\n'))) {
+        const QStringList c = l.split(QLatin1Char(';'));
+        if (c.size() > coluna && !l.startsWith(QLatin1Char('#')))
+            r.insert(c[coluna], c);
+    }
+    return r;
+}
+
+void posta(QObject* alvo, int tecla, const QString& texto = QString()) {
+    QCoreApplication::postEvent(alvo, new QKeyEvent(QEvent::KeyPress, tecla, Qt::NoModifier, texto));
+    QCoreApplication::postEvent(alvo, new QKeyEvent(QEvent::KeyRelease, tecla, Qt::NoModifier, texto));
+}
+void processa() {
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+}
+// Types as a bar-code reader does: the code, then Enter.
+void le(QObject* alvo, const QString& codigo) {
+    for (QChar c : codigo) {
+        if (c == QLatin1Char('*'))
+            posta(alvo, Qt::Key_Asterisk, QStringLiteral("*"));
+        else
+            posta(alvo, Qt::Key_0 + c.digitValue(), QString(c));
+    }
+    posta(alvo, Qt::Key_Return, QStringLiteral("\r"));
+    processa();
+}
+
+} // namespace
+
+// "Conferência de movimento de lojas x Matriz": the planted day, through the
+// command line of the same check (statuses, colours, the clean cash desk).
+TEST_F(Tour, ConferenciaDoDiaPlantado) {
+    const QString texto = secao(QStringLiteral("Conferência de movimento de lojas x Matriz"));
+    for (const char* c : {"1182 não encontrado na matriz", "1183 cancelado só na loja (linha cinza)",
+                          "1184 com pendência de consolidação (linha vermelha)", "1185 e 1186 com UUID a equalizar",
+                          "tudo \"Importado Matriz\" e o botão de correção da consolidação habilitado"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c))) << c;
+    const QString programa = QStringLiteral("build/tarimo-conferencia --formato csv --data 10/11/2026 --filial 2 ");
+    const Execucao cx1 = roda(programa + QStringLiteral("--caixa 1"));
+    EXPECT_EQ(cx1.codigo, 1) << cx1.erro.toStdString();
+    const auto cupons = porChave(cx1.saida, 1);
+    ASSERT_EQ(cupons.size(), 21) << cx1.saida.toStdString(); // header + 20 coupons
+    EXPECT_EQ(cupons.value("0001182").value(6), "Nao encontrado");
+    EXPECT_EQ(cupons.value("0001183").value(18), "cinza");
+    EXPECT_EQ(cupons.value("0001184").value(18), "vermelho");
+    EXPECT_EQ(cupons.value("0001185").value(7), "Equalizar UUID");
+    EXPECT_EQ(cupons.value("0001186").value(7), "Equalizar UUID");
+    const Execucao cx2 = roda(programa + QStringLiteral("--caixa 2"));
+    for (const QStringList& c : porChave(cx2.saida, 1))
+        if (c[0] != "Chave")
+            EXPECT_EQ(c.value(7), "Importado Matriz") << c.join(';').toStdString();
+    EXPECT_TRUE(cx2.saida.contains("#corrigir_consolidacao=habilitado")) << cx2.saida.toStdString();
+
+    // Without a display, ./run.sh prints the month's report: its own line.
+    static const QRegularExpression semTela(QStringLiteral("exec (build/tarimo-conferencia --todas [^\\n]*)"));
+    const auto m = semTela.match(leTexto(Raiz + QStringLiteral("/run.sh")));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_TRUE(texto.contains(QStringLiteral("`tarimo-conferencia --todas`")));
+    const Execucao mes = roda(m.captured(1) + QStringLiteral(" --formato csv"));
+    EXPECT_EQ(mes.codigo, 1) << mes.erro.toStdString();
+    EXPECT_TRUE(mes.saida.contains(QStringLiteral("10/11/2026"))) << mes.saida.left(400).toStdString();
+}
+
+// "Entregadores": the store 2 station, the open departures and the 72-hour
+// refusal; the month's command line for the commissions.
+TEST_F(Tour, Entregadores) {
+    const QString texto = secao(QStringLiteral("Entregadores (motoqueiros)"));
+    QStringList antes;
+    for (const QString& c : blocos(texto))
+        if (!c.startsWith(QStringLiteral("build/tarimo-motoqueiros")))
+            antes << c;
+    const Execucao estacao = roda(antes.join('\n') + QStringLiteral("\nprintf %s \"$TARIMO_WINDIR\""));
+    ASSERT_EQ(estacao.codigo, 0) << estacao.erro.toStdString();
+    ASSERT_TRUE(QFile::exists(estacao.saida + QStringLiteral("/VELA2.ini"))) << estacao.saida.toStdString();
+    const QByteArray anterior = qgetenv("TARIMO_WINDIR");
+    qputenv("TARIMO_WINDIR", estacao.saida.toLocal8Bit());
+    {
+        JanelaMovMotoq janela;
+        ASSERT_TRUE(janela.carrega());
+        EXPECT_EQ(janela.filial(), 2);
+        janela.findChild<QLineEdit*>(QStringLiteral("TXT_COD"))->setText(QStringLiteral("1"));
+        janela.escolheMotoqueiro();
+        EXPECT_EQ(janela.findChild<QLabel*>(QStringLiteral("LBL_MOT"))->text(), QStringLiteral("RICARDO ENTREGAS"));
+        Grade* grade = janela.findChild<Grade*>(QStringLiteral("MSHFlexGrid1"));
+        EXPECT_TRUE(texto.contains(QStringLiteral("as quatro saídas em aberto")));
+        ASSERT_EQ(grade->linhas(), 5); // the header and four departures
+        int marcadas = 0;
+        for (int i = 1; i < grade->linhas(); ++i) {
+            janela.alternaMarca(i);
+            marcadas += janela.marcada(i) ? 1 : 0;
+        }
+        EXPECT_EQ(marcadas, 2); // today's and 3 days old; 4 days and 10/11/2026 refused
+        EXPECT_EQ(roteiro().textos().count(QStringLiteral(
+                      "Prazo para fechamento maior que 72 horas. Saída não poderá ser fechada.")),
+                  2);
+    }
+    qputenv("TARIMO_WINDIR", anterior);
+
+    const Execucao mes = roda(comando(texto, {QStringLiteral("tarimo-saidas-motoqueiros")}));
+    EXPECT_EQ(mes.codigo, 0) << mes.erro.toStdString();
+    EXPECT_TRUE(mes.saida.contains(QStringLiteral("TOTAL GERAL"))) << mes.saida.right(300).toStdString();
+}
+
+// "Chek Out do ressuprimento": 5001 from the first reading to "PEDIDO LIBERADO".
+TEST_F(Tour, ChekOutAtePedidoLiberado) {
+    const QString texto = secao(QStringLiteral("Chek Out do ressuprimento"));
+    // The codes, in the README's order.
+    const QStringList leituras{"7890000000017", "7890000000017", "12345670", "17890000000045", "2*",
+                               "7890000000031", "7890000000055", "2*", "7890000000062"};
+    for (const QString& c : leituras)
+        EXPECT_TRUE(texto.contains(QLatin1Char('`') + c + QLatin1Char('`'))) << c.toStdString();
+    JanelaConferenciaRessuprimento j;
+    // The README's user, as its login would leave it.
+    j.defineLogin([] { estado().cdUsu = 10; });
+    j.show();
+    j.carrega();
+    processa();
+    auto* transf = j.findChild<QLineEdit*>(QStringLiteral("TXT_CD_TRANSF"));
+    auto* produto = j.findChild<QLineEdit*>(QStringLiteral("TXT_CD_PROD"));
+    Grade* itens = j.findChild<Grade*>(QStringLiteral("MSHFlexGrid1"));
+    auto abre = [&] {
+        transf->setText(QStringLiteral("5001"));
+        posta(transf, Qt::Key_Return, QStringLiteral("\r"));
+        processa();
+    };
+    abre();
+    EXPECT_EQ(itens->linhas(), 7) << "seis itens";
+    EXPECT_EQ(j.findChild<QLabel*>(QStringLiteral("LBL_NM_FANT"))->text(), QStringLiteral("LOJA CENTRO"));
+    posta(&j, Qt::Key_F12);
+    processa();
+    ASSERT_TRUE(j.lendo());
+    for (const QString& c : leituras) {
+        if (c.endsWith(QLatin1Char('*'))) {
+            posta(produto, Qt::Key_0 + c[0].digitValue(), c.left(1));
+            posta(produto, Qt::Key_Asterisk, QStringLiteral("*"));
+            processa();
+        } else {
+            le(produto, c);
+        }
+    }
+    // The shared code: PARACETAMOL chosen in "Códigos encontrados".
+    roteiro().modais.enqueue([](QDialog& d) {
+        auto* g = d.findChild<Grade*>(QStringLiteral("FLEX_REF_FORN"));
+        for (int i = 1; g && i < g->linhas(); ++i)
+            for (int c = 0; c < 8; ++c)
+                if (g->texto(i, c).contains(QStringLiteral("PARACETAMOL")))
+                    g->defineLinhaCorrente(i);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QCoreApplication::sendEvent(g, &enter);
+        return d.result();
+    });
+    le(produto, QStringLiteral("7899990000014"));
+    EXPECT_EQ(roteiro().modaisMostrados, QStringList{QStringLiteral("CONS_REF_PROD")});
+    EXPECT_EQ(j.conferencia().pendentes().size(), 0) << roteiro().textos().join('|').toStdString();
+    EXPECT_EQ(j.findChild<QLabel*>(QStringLiteral("LBL_INF"))->text(), QStringLiteral("PEDIDO LIBERADO"));
+
+    // The foreign product: highlighted, blinking, saving blocked until F12 and Delete.
+    EXPECT_TRUE(texto.contains(QStringLiteral("`7890000000086`, METFORMINA")));
+    auto linhaDo8 = [&] {
+        for (int i = 1; i < itens->linhas(); ++i)
+            if (itens->texto(i, 6) == QStringLiteral("000008"))
+                return i;
+        return -1;
+    };
+    EXPECT_EQ(linhaDo8(), -1);
+    le(produto, QStringLiteral("7890000000086"));
+    ASSERT_GT(linhaDo8(), 0);
+    EXPECT_TRUE(j.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    posta(&j, Qt::Key_F12);
+    processa();
+    EXPECT_FALSE(j.lendo());
+    itens->defineLinhaCorrente(linhaDo8());
+    posta(itens, Qt::Key_Delete);
+    processa();
+    EXPECT_EQ(linhaDo8(), -1);
+    EXPECT_FALSE(j.findChild<QTimer*>(QStringLiteral("Timer1"))->isActive());
+    roteiro().respostas.enqueue(true);
+    posta(&j, Qt::Key_F2);
+    processa();
+    EXPECT_EQ(valorCentral(QStringLiteral("SELECT count(*) FROM est_prod_transf_conf c JOIN est_prod_transf_conf_fases f"
+                                          " ON f.cd_controle = c.cd_controle WHERE f.cd_ctr = 5001")),
+              QStringLiteral("1"))
+        << roteiro().textos().join('|').toStdString();
+    abre();
+    EXPECT_EQ(j.findChild<QLabel*>(QStringLiteral("LBL_INF"))->text(), QStringLiteral("PEDIDO LIBERADO"));
+}
+
+// "Impressão do ressuprimento": one check prints today's lists as PDFs.
+TEST_F(Tour, ImpressaoUmaVez) {
+    const QString texto = secao(QStringLiteral("Impressão do ressuprimento e princípio ativo"));
+    QStringList linhas;
+    for (const QString& c : blocos(texto)) {
+        linhas << c;
+        if (c.contains(QStringLiteral("--uma-vez")))
+            break;
+    }
+    const Execucao e = roda(linhas.join('\n'));
+    EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
+    QStringList impressos, semItens;
+    for (const QString& l : e.saida.split('\n', Qt::SkipEmptyParts)) {
+        const QStringList c = l.split(';');
+        ASSERT_EQ(c.size(), 3) << l.toStdString();
+        (c[2] == "impresso" ? impressos : semItens) << c[1];
+    }
+    ASSERT_EQ(impressos.size(), 4) << e.saida.toStdString();
+    for (const QString& cod : impressos) {
+        EXPECT_TRUE(QFile::exists(casa() + QStringLiteral("/listas/ressuprimento_001_") + cod.rightJustified(6, '0') +
+                                  QStringLiteral(".pdf")))
+            << cod.toStdString();
+        EXPECT_TRUE(cod.endsWith('1') || cod.endsWith('2') || cod.endsWith('3') || cod.endsWith('5'));
+    }
+    // YDDD4 and the check-out's 5001 to 5007
+    EXPECT_EQ(semItens.size(), 8) << e.saida.toStdString();
+}
+
+// "Exportação Domínio": the command line, the file in ~/DOMINIO and the
+// warnings the README lists.
+TEST_F(Tour, ExportacaoDominio) {
+    const QString texto = secao(QStringLiteral("Exportação Domínio"));
+    const Execucao e = roda(comando(texto, {QStringLiteral("eval")}) + '\n' +
+                            comando(texto, {QStringLiteral("tarimo-exporta-dominio")}));
+    EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.trimmed().startsWith(casa() + QStringLiteral("/DOMINIO/D"))) << e.saida.toStdString();
+    EXPECT_TRUE(QFile::exists(e.saida.trimmed()));
+    const QStringList avisos = e.erro.split('\n').filter(QStringLiteral("sem redução Z"));
+    EXPECT_EQ(avisos.size(), 5) << e.erro.toStdString();
+    for (const auto& [caixa, dia] : {std::pair{"4", "09/11/2026"}, {"4", "11/11/2026"}, {"1", "12/11/2026"},
+                                     {"1", "13/11/2026"}, {"3", "20/11/2026"}}) {
+        EXPECT_EQ(avisos.filter(QStringLiteral("Caixa %1 em %2:").arg(caixa, dia)).size(), 1) << dia;
+        EXPECT_TRUE(texto.contains(QStringLiteral("caixa %1 em ").arg(caixa))) << caixa;
+    }
+}
+
+// "Memória fiscal (MFD)": the day before, the import, again, and after.
+TEST_F(Tour, MemoriaFiscalAntesEDepois) {
+    const QString texto = secao(QStringLiteral("Memória fiscal (MFD) e LAVANDA"));
+    const QString confere = comando(texto, {QStringLiteral("--aba mfd")});
+    const QString importa = comando(texto, {QStringLiteral("tarimo-importa-memoria-fiscal")});
+    const Execucao antes = roda(confere);
+    EXPECT_EQ(antes.codigo, 1) << antes.erro.toStdString();
+    EXPECT_EQ(antes.saida.count(QStringLiteral("Nao encontrado")), 6) << antes.saida.toStdString();
+    const Execucao grava = roda(importa);
+    EXPECT_EQ(grava.codigo, 1) << grava.erro.toStdString();
+    EXPECT_TRUE(grava.saida.contains(QStringLiteral("1006;10/11/2026;2;Recusado")));
+    EXPECT_TRUE(grava.saida.contains(QStringLiteral("#cupons_gravados=10"))) << grava.saida.toStdString();
+    const Execucao deNovo = roda(importa);
+    EXPECT_TRUE(deNovo.saida.contains(QStringLiteral("#cupons_gravados=0"))) << deNovo.saida.toStdString();
+    const Execucao depois = roda(confere);
+    EXPECT_FALSE(depois.saida.contains(QStringLiteral("Nao encontrado")));
+    QStringList pintados;
+    for (const QStringList& c : porChave(depois.saida, 1))
+        if (c.last() == QStringLiteral("divergente"))
+            pintados << c[1];
+    EXPECT_EQ(pintados, (QStringList{"1002", "1006"})) << depois.saida.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("1002 e 1006 são pintados")));
+}
+
+// "Ajustes SPED": each kind's count, the access keys and cancellations, and
+// the scheduled line as cron would run it.
+TEST_F(Tour, SpedContagensEAgendamento) {
+    const QString texto = secao(QStringLiteral("Ajustes SPED PIS/COFINS"));
+    static const QRegularExpression contagem(QStringLiteral("`#(\\w+)=(\\d+)`"));
+    int tipos = 0;
+    for (auto m = contagem.globalMatch(texto); m.hasNext();) {
+        const auto c = m.next();
+        const QString tipo = c.captured(1) == QStringLiteral("mapas") ? QStringLiteral("mapas") : c.captured(1);
+        const Execucao e = roda(QStringLiteral("build/tarimo-sped-verifica --grupo 1 --de 01/11/2026 --ate 30/11/2026"
+                                               " --tipo ") + tipo);
+        EXPECT_EQ(e.codigo, 1) << tipo.toStdString() << e.erro.toStdString();
+        EXPECT_TRUE(e.saida.contains(QLatin1Char('#') + tipo + QLatin1Char('=') + c.captured(2) + QLatin1Char('\n')))
+            << tipo.toStdString() << " " << e.saida.right(100).toStdString();
+        ++tipos;
+    }
+    EXPECT_EQ(tipos, 5);
+    for (const char* t : {"--tipo chaves", "--tipo canceladas"}) {
+        const Execucao e = roda(comando(texto, {QString::fromLatin1(t)}));
+        EXPECT_EQ(e.codigo, 1) << t << e.erro.toStdString();
+    }
+    // The scheduled line, as cron runs it: sh, "%" written "\%", the demo's
+    // settings put before the program as the README says.
+    const Execucao copia = roda(comando(texto, {QStringLiteral("mkdir -p ~/.local/bin")}));
+    ASSERT_EQ(copia.codigo, 0) << copia.erro.toStdString();
+    QString cron = comando(texto, {QStringLiteral("0 6 * * *")});
+    cron = cron.section(QLatin1Char(' '), 5).replace(QStringLiteral("\\%"), QStringLiteral("%"));
+    cron.prepend(QStringLiteral("TARIMO_WINDIR='%1' ODBCINI='%2' ")
+                     .arg(demo->ambiente.value("TARIMO_WINDIR"), demo->ambiente.value("ODBCINI")));
+    const Execucao agendada = RodaPrograma(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), cron}, demo->ambiente);
+    EXPECT_EQ(agendada.codigo, 0) << cron.toStdString() << agendada.erro.toStdString();
+    const QStringList relatorios = QDir(casa() + QStringLiteral("/sped")).entryList({QStringLiteral("sped-*.csv")});
+    ASSERT_EQ(relatorios.size(), 1);
+    EXPECT_TRUE(leTexto(casa() + QStringLiteral("/sped/") + relatorios[0])
+                    .startsWith(QStringLiteral("Ocorrencia;Filial;Data;Caixa;Tipo;Numero;Valor;Participante;Documento;Detalhe")));
+}
+
+// "Importações e manutenção": the dry runs of both imports.
+TEST_F(Tour, ImportacoesVerificadas) {
+    const QString texto = secao(QStringLiteral("Importações e manutenção"));
+    const Execucao clientes = roda(comando(texto, {QStringLiteral("tarimo-importa-clientes"), QStringLiteral("--verificar")}));
+    EXPECT_EQ(clientes.codigo, 0) << clientes.erro.toStdString();
+    EXPECT_TRUE(clientes.saida.contains(QStringLiteral("#lidas=7")));
+    EXPECT_TRUE(clientes.erro.contains(QStringLiteral("nada foi gravado")));
+    const Execucao curva = roda(comando(texto, {QStringLiteral("tarimo-importa-curva"), QStringLiteral("--verificar")}));
+    EXPECT_EQ(curva.codigo, 0) << curva.erro.toStdString();
+    EXPECT_TRUE(curva.saida.contains(QStringLiteral("#faixas=3\n#lidas=16\n#alterados=16")))
+        << curva.saida.toStdString();
+    EXPECT_TRUE(curva.erro.contains(QStringLiteral("nada foi gravado")));
+    EXPECT_EQ(valorCentral(QStringLiteral("SELECT count(*) FROM est_arv_md_f_grp_param WHERE emax <> 0")),
+              QStringLiteral("3")); // only the look-alikes, untouched
+}
+
+// "Estorno de OS": the refusals and a reversal, in the window.
+TEST_F(Tour, EstornoDeOrdemDeServico) {
+    const QString texto = secao(QStringLiteral("Importações e manutenção"));
+    JanelaEstornoOS j;
+    ASSERT_TRUE(j.carrega());
+    auto* ano = j.findChild<QLineEdit*>(QStringLiteral("MSK_ANO"));
+    auto* numero = j.findChild<QLineEdit*>(QStringLiteral("MSKCD"));
+    auto exclui = [&](const char* os) {
+        ano->setText(QStringLiteral("2026"));
+        numero->setText(QString::fromLatin1(os));
+        j.BuscaOrdem();
+        roteiro().respostas.enqueue(true);
+        j.findChild<QPushButton*>(QStringLiteral("CMD_EXCLUIR"))->click();
+        return roteiro().ultimoTexto();
+    };
+    for (const char* os : {"3", "4", "5"}) {
+        const QString resposta = exclui(os);
+        EXPECT_FALSE(resposta.contains(QStringLiteral("excluída com sucesso"))) << os;
+        EXPECT_TRUE(texto.contains(resposta.trimmed())) << os << ": " << resposta.toStdString();
+    }
+    EXPECT_EQ(exclui("1"), QStringLiteral("Ordem de Serviço excluída com sucesso"));
+    EXPECT_EQ(valorCentral(QStringLiteral("SELECT count(*) FROM serv_os WHERE cd_os = 1")), QStringLiteral("1"))
+        << "a OS 1 de 2025 fica";
+}
+
+// "Controle de datas dos PDVs": the tree of the demo's stores.
+TEST_F(Tour, ArvoreDeDatasDosPdvs) {
+    const QString texto = secao(QStringLiteral("Importações e manutenção"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("LOJA CENTRO")));
+    JanelaControleData j;
+    j.carrega();
+    auto* arvore = j.findChild<QTreeWidget*>(QStringLiteral("LST_EMP_FILIAL"));
+    ASSERT_NE(arvore, nullptr);
+    ASSERT_EQ(arvore->topLevelItemCount(), 1);
+    QStringList lojas;
+    QTreeWidgetItem* empresa = arvore->topLevelItem(0);
+    for (int i = 0; i < empresa->childCount(); ++i)
+        lojas << empresa->child(i)->text(0);
+    EXPECT_EQ(lojas.filter(QStringLiteral("LOJA CENTRO")).size(), 1) << lojas.join('|').toStdString();
+    EXPECT_EQ(lojas.filter(QStringLiteral("LOJA JARDINS")).size(), 1) << lojas.join('|').toStdString();
+}
