@@ -9,6 +9,10 @@ cd "$(dirname "$0")"
 # bench/), and quietly: nothing of the build mixes with the report on standard
 # output; a failed build shows its log on standard error.
 scripts/install-deps >&2
+# The compiler cache, as ./test.sh uses it: the two scripts share their objects.
+if [ -z "${CMAKE_CXX_COMPILER_LAUNCHER:-}" ] && command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
+fi
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 programas=()
 for pasta in apps/*/; do programas+=("$(basename "$pasta")"); done

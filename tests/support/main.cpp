@@ -1,16 +1,29 @@
 // Test entry: an offscreen application and fresh seam doubles for every test.
 #include <QApplication>
+#include <cstdio>
 #include <gtest/gtest.h>
 
 #include "support/Roteiro.h"
 
 namespace {
+// What the offscreen platform, the absent sound server and a session without
+// a runtime folder say on every run: noise that would hide a real warning.
+void semRuidoDaPlataforma(QtMsgType tipo, const QMessageLogContext& contexto, const QString& texto) {
+    static const char* const ruidos[] = {"does not support propagateSizeHints", "PulseAudioService",
+                                         "XDG_RUNTIME_DIR not set"};
+    for (const char* r : ruidos)
+        if (texto.contains(QLatin1String(r)))
+            return;
+    fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(tipo, contexto, texto)));
+}
+
 class NovosRoteiros : public ::testing::EmptyTestEventListener {
     void OnTestStart(const ::testing::TestInfo&) override { tarimo::teste::instalaRoteirosNovos(); }
 };
 } // namespace
 
 int main(int argc, char** argv) {
+    qInstallMessageHandler(semRuidoDaPlataforma);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
