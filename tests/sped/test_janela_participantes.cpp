@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QAbstractItemView>
+#include <QKeyEvent>
 
 #include "test_chaves_apoio.h"
 #include "test_janela_apoio.h"
@@ -239,11 +241,31 @@ TEST_F(JanelaParticipantes, SerieRecusaSerieNaoEletronicaAntesDaPergunta) {
         EXPECT_EQ(roteiro().mensagens.size(), 1) << nova;
         EXPECT_EQ(roteiro().perguntas.size(), perguntas) << nova;
     }
+    // the new series picked with the mouse from the open list: the focus
+    // coming back from the list must not reload it under the pick
     QComboBox* nova = Controle<QComboBox>(*janela, "CBO_NOVA_SERIE");
+    janela->show();
+    QApplication::setActiveWindow(janela.get());
+    nova->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
     const int i = nova->findData(2);
     ASSERT_GE(i, 0);
-    emit nova->activated(i);
+    nova->showPopup();
+    QApplication::processEvents();
+    // Down+Enter in the open list, as a mouse pick ends
+    QAbstractItemView* lista = nova->view();
+    lista->setCurrentIndex(nova->model()->index(i, 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(lista, &enter);
+    QApplication::processEvents();
+    EXPECT_EQ(nova->currentData().toInt(), 2);
     EXPECT_EQ(Controle<QLineEdit>(*janela, "TXT_NOVA_SERIE")->text(), QStringLiteral("0002"));
+    // focus coming back from elsewhere reloads the list and keeps the choice
+    Controle<QLineEdit>(*janela, "TXT_NOVA_SERIE")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    nova->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(nova->currentData().toInt(), 2);
     // another workstation moves 980 meanwhile: only 960 is written; 980 stays, selected
     central.executa("update est_nf_ent set cd_nf_serie = 1 where cd_nf = 98");
     roteiro().respostas.enqueue(true);
