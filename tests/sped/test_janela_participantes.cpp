@@ -185,6 +185,16 @@ TEST_F(JanelaParticipantes, InscricaoEstadualSemPerguntaNaPesquisa) {
     ASSERT_EQ(g.linhas(), 2) << TextoGrid(g).toStdString();
     EXPECT_EQ(g.texto(1, 1), QStringLiteral("909"));
     EXPECT_EQ(g.texto(1, 5), QStringLiteral("ISENTO"));
+    // another sub-option shows its own, empty grid: nothing to save, no count;
+    // back again, the rows found are there to save
+    QPushButton* gravar = Controle<QPushButton>(*janela, "CMD_CORRIGE");
+    ASSERT_TRUE(gravar->isEnabled());
+    Controle<QCheckBox>(*janela, "CHK_INSC_EST")->click(); // unticked: the plain participants' grid
+    EXPECT_FALSE(gravar->isEnabled());
+    EXPECT_TRUE(Controle<QLabel>(*janela, "LBL_QTD")->text().isEmpty());
+    Controle<QCheckBox>(*janela, "CHK_INSC_EST")->click();
+    EXPECT_TRUE(gravar->isEnabled());
+    EXPECT_EQ(Controle<QLabel>(*janela, "LBL_QTD")->text(), QStringLiteral("1"));
     roteiro().mensagens.clear();
     Controle<QPushButton>(*janela, "CMD_CORRIGE")->click();
     EXPECT_EQ(roteiro().ultimoTexto(), MsgMarquePeloMenosUm);
