@@ -28,7 +28,14 @@ QTextStream& saida() { return saidaTerminal(); }
 QTextStream& erro() { return erroTerminal(); }
 
 const QString Uso =
-    QStringLiteral("Uso:\n  tarimo-importa-memoria-fiscal ARQUIVO.mdb --filial N --caixa N [--verificar]");
+    QStringLiteral("Uso:\n  tarimo-importa-memoria-fiscal ARQUIVO.mdb --filial N --caixa N [--verificar]\n\n"
+                   "  --verificar  faz toda a importação e a desfaz no fim (nada fica gravado)\n\n"
+                   "Saída:\n"
+                   "  0  concluído, nenhum item recusado\n"
+                   "  1  concluído com algum item recusado (listado); uma nova execução que nada\n"
+                   "     grava também sai 1 enquanto o arquivo tiver o item recusado\n"
+                   "  2  erro (argumentos, configuração, conexão, arquivo ou transação desfeita):\n"
+                   "     nada gravado");
 
 // A whole positive number, or -1.
 qint32 numero(const QString& t) {
@@ -83,6 +90,10 @@ int main(int argc, char** argv) {
         return SaidaErro;
     }
     estado().cdEmp = 1;
+    // Without a login the branch of the run is the current one (a final
+    // consumer created now belongs to it).
+    if (estado().cdFilial <= 0)
+        estado().cdFilial = qint16(p.filial);
 
     const ResultadoImportacao r = ImportaMemoriaFiscal(p);
     if (!r.gravou()) {

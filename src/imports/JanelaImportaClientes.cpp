@@ -36,6 +36,7 @@ JanelaImportaClientes::JanelaImportaClientes(QWidget* pai)
     auto* cmdLayout = new QPushButton(QStringLiteral("&Layout"), this);
     cmdLayout->setObjectName(QStringLiteral("CmdLayout"));
     txtCaminho_ = new QLineEdit(this);
+    MantemCaixaDasLetras(txtCaminho_); // a path typed keeps its case
     txtCaminho_->setObjectName(QStringLiteral("txt_caminho"));
     auto* cmdArq = new QPushButton(QStringLiteral("..."), this);
     cmdArq->setObjectName(QStringLiteral("CmdArq"));

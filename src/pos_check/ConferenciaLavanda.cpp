@@ -107,7 +107,8 @@ ResultadoLavanda ConfereLavanda(const FiltroLavanda& f) {
         const bool achou = v != mapa.constEnd();
         const Dinheiro valorTarimo = achou && !v->cancelada ? v->valor : Dinheiro();
         LinhaLavanda l;
-        // Found is found: also a cancelled sale or one of value 0.
+        // "Importado Matriz" only for a sale that counts at the head office:
+        // a cancelled one, or one of value 0, was not really imported.
         l.celulas = {cupons.value(0).toString(),
                      QStringLiteral("%1").arg(numero, 7, 10, QLatin1Char('0')),
                      cupons.value(1).toDate().toString(QStringLiteral("dd/MM/yyyy")),
@@ -116,7 +117,7 @@ ResultadoLavanda ConfereLavanda(const FiltroLavanda& f) {
                      QString(),
                      valorTarimo.ptBr(),
                      achou && v->cancelada ? TextoCancelado : QString(),
-                     achou ? TextoImportadoMatriz : TextoNaoImportadoMatriz,
+                     valorTarimo > Dinheiro() ? TextoImportadoMatriz : TextoNaoImportadoMatriz,
                      QString::number(achou ? v->cdVd : 0)};
         l.diferente = valorPdv != valorTarimo;
         res.totalPdv += valorPdv;

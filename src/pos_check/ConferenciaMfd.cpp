@@ -124,12 +124,14 @@ ResultadoMfd ConfereMfd(const FiltroMfd& f) {
 
     const QString zero = Dinheiro().ptBr();
     for (const CupomMemoriaFiscal* c : doDia) {
-        // A coupon cancelled in the file is worth nothing on the file side,
-        // whatever the head office holds; a null Total counts as 0.
-        const Dinheiro valorPdv = c->cancelado ? Dinheiro() : c->total;
+        // Beside a head-office sale, a coupon cancelled in the file is worth
+        // nothing on the file side; a coupon the head office never received
+        // shows what the printer recorded, cancelled or not. A null Total
+        // counts as 0.
         const QString dia = c->dia().toString(QStringLiteral("dd/MM/yyyy"));
         LinhaMfd l;
         auto v = vendas.constFind(c->coo);
+        const Dinheiro valorPdv = v == vendas.constEnd() || !c->cancelado ? c->total : Dinheiro();
         if (v == vendas.constEnd()) {
             l.celulas = {
                 QString(), QString::number(c->coo), dia,      valorPdv.ptBr(), ativo(c->cancelado), zero, QString(),
@@ -139,15 +141,16 @@ ResultadoMfd ConfereMfd(const FiltroMfd& f) {
             const Dinheiro valorTarimo = v->cancelada ? Dinheiro() : v->valor;
             Dinheiro diferenca;
             if (!c->cancelado && (v->cancelada || v->totalItens != c->total || v->valor != c->total)) {
-                if (v->cancelada)
-                    diferenca = c->total; // active in the file, nothing at the head office
-                else if (v->totalItens != c->total)
+                // The sale's own values, also when the head office cancelled it.
+                if (v->totalItens != c->total)
                     diferenca = c->total - v->totalItens;
                 else
                     diferenca = c->total - v->valor;
-                l.pintada = true;
             }
-            l.pintada = l.pintada && (!diferenca.zero() || v->cancelada);
+            // Active in the file and cancelled at the head office is painted
+            // even with no difference: "Valor Tarimo" shows 0,00 beside the
+            // coupon's value.
+            l.pintada = !diferenca.zero() || (!c->cancelado && v->cancelada);
             l.celulas = {QString(),
                          QString::number(v->nrEcf),
                          dia,

@@ -263,6 +263,19 @@ ResultadoImportacao ImportaMemoriaFiscal(const ParametrosImportacao& p) {
         return res;
     }
 
+    // A run writes thousands of rows the server's automatic statistics never
+    // see before the next run; on a central whose tables were never analysed
+    // the look-ups below then plan for empty tables and walk every item of
+    // the branch once per sale. The counts are refreshed inside the
+    // transaction (which sees its own rows); only a planner aid, so a user
+    // who may not analyse goes on without it.
+    if (dialetoCentral().falhaAbortaTransacao())
+        transacao.comPontoSalvamento([] {
+            QSqlQuery q(conexaoCentral());
+            return q.exec(QStringLiteral("ANALYZE PDV_VD (CD_EMP, CD_FILIAL, CD_CX, DT_VD, NR_ECF, CD_VD), "
+                                         "PDV_VD_IT (CD_EMP, CD_FILIAL, CD_VD, CD_IT)"));
+        });
+
     // The head office's sales and items of the file's days, one statement each.
     QList<QDate> dias;
     for (const CupomImportado& c : lista)

@@ -299,6 +299,15 @@ void AbaParticipantes::mostraGrade(SubOpcao sub) {
     gradeCid_->setVisible(sub == SubOpcao::Cidade);
     gradeInsc_->setVisible(sub == SubOpcao::InscricaoEstadual);
     gradePart_->setVisible(sub != SubOpcao::Cidade && sub != SubOpcao::InscricaoEstadual);
+    // "Gravar" and the count follow the grid now shown: an empty one has
+    // nothing to save and no count.
+    const Grade* g = sub == SubOpcao::Cidade ? gradeCid_ : sub == SubOpcao::InscricaoEstadual ? gradeInsc_ : gradePart_;
+    const int linhas = g->linhas() == 2 && g->texto(1, 1).isEmpty() ? 0 : qMax(0, g->linhas() - 1);
+    moldura_.habilitaGravar(linhas > 0);
+    if (linhas > 0)
+        moldura_.lblQtd()->setText(QString::number(linhas));
+    else
+        moldura_.lblQtd()->clear();
 }
 
 void AbaParticipantes::mostraPainel(bool porCodigo) {

@@ -1,7 +1,9 @@
 #include "sped/AbaSeries.h"
 
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,6 +33,13 @@ constexpr int ColCdNf = 8, ColIndice = 9;
 // Fills a series combo and chooses again the code chosen before the reload
 // (none: nothing chosen).
 void preencheSeries(QComboBox* combo, const QList<SerieNf>& series) {
+    // The same list again is left alone: rebuilding it under an open or just
+    // closed list would drop the user's pick.
+    bool igual = combo->count() == series.size();
+    for (int i = 0; igual && i < series.size(); ++i)
+        igual = combo->itemText(i) == series[i].texto && combo->itemData(i) == QVariant(series[i].codigo);
+    if (igual)
+        return;
     const QVariant escolhido = combo->currentIndex() >= 0 ? combo->currentData() : QVariant();
     combo->clear();
     for (const SerieNf& s : series)
@@ -128,8 +137,10 @@ void AbaSeries::Seta_Combos() {
 }
 
 bool AbaSeries::eventFilter(QObject* alvo, QEvent* evento) {
-    // the electronic series are read again whenever the user goes to choose one
-    if (alvo == cboNovaSerie_ && evento->type() == QEvent::FocusIn)
+    // the electronic series are read again whenever the user goes to choose
+    // one, but not when the focus comes back from the combo's own list
+    if (alvo == cboNovaSerie_ && evento->type() == QEvent::FocusIn &&
+        static_cast<QFocusEvent*>(evento)->reason() != Qt::PopupFocusReason && !cboNovaSerie_->view()->isVisible())
         Seta_Combos();
     return AbaSped::eventFilter(alvo, evento);
 }

@@ -419,6 +419,8 @@ void JanelaSped::tipoEscolhido(TipoOcorrencia t) {
     ssTab_->setEnabled(true);
     cmdPesq_->setEnabled(true);
     cmdCorrige_->setEnabled(false);
+    // the count belonged to the other type's search
+    lblQtd_->clear();
     ssTab_->setCurrentIndex(int(t));
     if (AbaSped* a = aba(t))
         a->tipoEscolhido();
@@ -467,13 +469,14 @@ bool JanelaSped::eventFilter(QObject* alvo, QEvent* evento) {
     return QDialog::eventFilter(alvo, evento);
 }
 
-void JanelaSped::mostraContagem(int quantidade) {
+void JanelaSped::mostraContagem(int quantidade, bool quatroDigitos) {
     if (quantidade == 0) {
         lblQtd_->clear();
         lblInfo_->setText(MsgSemRegistros);
         return;
     }
-    lblQtd_->setText(QString::number(quantidade));
+    lblQtd_->setText(quatroDigitos ? QStringLiteral("%1").arg(quantidade, 4, 10, QLatin1Char('0'))
+                                   : QString::number(quantidade));
     lblInfo_->setText(QStringLiteral("%1 Registros localizados").arg(quantidade, 4, 10, QLatin1Char('0')));
     cmdCorrige_->setEnabled(true);
 }
@@ -569,7 +572,7 @@ void JanelaSped::BuscaMapasNaoGravados() {
         mostraContagem(0);
         return;
     }
-    mostraContagem(int(mapas_.size()));
+    mostraContagem(int(mapas_.size()), true); // the maps' count reads "0000"
 }
 
 void JanelaSped::GravaMapasNaoGravados() {

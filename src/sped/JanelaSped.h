@@ -90,7 +90,7 @@ private:
     void grupoClicado(int linha);
     void tipoEscolhido(TipoOcorrencia tipo);
     void corrigeData(QLineEdit* caixa);
-    void mostraContagem(int quantidade);
+    void mostraContagem(int quantidade, bool quatroDigitos = false);
     QList<qint32> filiaisMarcadas() const;
     qint32 grupoSelecionado() const;
 

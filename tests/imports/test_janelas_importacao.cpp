@@ -1,5 +1,7 @@
 // The import windows driven by their controls' names on real databases.
+#include <QApplication>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -66,6 +68,19 @@ TEST_F(JanelasImportacao, ClientesComLinhasRecusadasNumaMensagem) {
     EXPECT_EQ(m.count(QStringLiteral("Linha ")), 20);
     EXPECT_TRUE(m.endsWith(QStringLiteral("... e mais 2.")));
     EXPECT_EQ(central.valor("select count(*) from rc_cli"), "1");
+}
+
+// Typed letters reach the data boxes in upper case, but a path keeps its own.
+TEST_F(JanelasImportacao, CaminhoDigitadoMantemAsMinusculas) {
+    JanelaImportaClientes j;
+    ASSERT_TRUE(j.carrega());
+    auto* caminho = controle<QLineEdit>(j, "txt_caminho");
+    caminho->setFocus();
+    for (const QChar c : QStringLiteral("/tmp/Clientes.csv")) {
+        QKeyEvent tecla(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(caminho, &tecla);
+    }
+    EXPECT_EQ(caminho->text(), QStringLiteral("/tmp/Clientes.csv"));
 }
 
 TEST_F(JanelasImportacao, CurvaConectaImportaEFaixaInexistente) {

@@ -60,8 +60,9 @@ TEST_F(ConferenciaMfdCli, DiaComCuponsFaltandoEDiaLimpo) {
                          "CdVdTarimo;Pintura");
     EXPECT_EQ(linhas[1], ";1001;10/11/2026;21,90;Ativo;21,90;Ativo;0,00;;;");
     EXPECT_EQ(linhas[3], ";1003;10/11/2026;27,99;Ativo;0,00;;0,00;Nao encontrado;;");
-    EXPECT_EQ(linhas[4], ";1004;10/11/2026;0,00;Cancelado;0,00;;0,00;Nao encontrado;;");
-    EXPECT_EQ(linhas.mid(7), (QStringList{"#total_pdv=140,16", "#total_tarimo=59,32"}));
+    // cancelled in the file and missing here: what the printer recorded
+    EXPECT_EQ(linhas[4], ";1004;10/11/2026;61,40;Cancelado;0,00;;0,00;Nao encontrado;;");
+    EXPECT_EQ(linhas.mid(7), (QStringList{"#total_pdv=201,56", "#total_tarimo=59,32"}));
 
     // the two coupons of the file without items both match: nothing to report
     e = roda({"--aba", "mfd", "--arquivo", copia("memoria_fiscal_sem_itens.mdb"), "--filial", "7", "--caixa", "2",

@@ -74,9 +74,15 @@ TEST_F(ImportaMemoriaFiscalCli, ImportaORegistroEReexecucaoNaoGravaNada) {
     EXPECT_EQ(linhas[1], "1006;10/11/2026;2;Recusado;Aliquota T4 nao cadastrada em Aliquotas");
     EXPECT_EQ(linhas.mid(2), kResumoPrimeira);
 
-    // the final consumer was created once, without quote marks
-    EXPECT_EQ(central.valor("select cd_cli || '|' || rz_cli || '|' || nm_fant || '|' || cons_final from rc_cli"),
-              "1|CONSUMIDOR FINAL|CONSUMIDOR FINAL|1");
+    // the final consumer was created once, without quote marks, in the branch of the run
+    EXPECT_EQ(central.valor("select cd_cli || '|' || rz_cli || '|' || nm_fant || '|' || cons_final || '|' ||"
+                            " coalesce(cd_filial::text, 'nula') from rc_cli"),
+              "1|CONSUMIDOR FINAL|CONSUMIDOR FINAL|1|7");
+    // the tables' statistics were refreshed inside the run, so the next run's
+    // look-ups plan for the rows this one wrote
+    EXPECT_EQ(central.valor("select count(*) from pg_stat_user_tables where relname in ('pdv_vd', 'pdv_vd_it')"
+                            " and analyze_count + autoanalyze_count > 0"),
+              "2");
     // sales: codes from 1 on, coupon's own time, cancellation, null Total as 0, item discounts
     EXPECT_EQ(central.valor("select string_agg(cd_vd || ':' || nr_ecf || ':' || to_char(hr_vd, 'YYYY-MM-DD "
                             "HH24:MI:SS') || ':' || vlr_liq_vd || ':' || vlr_vd || ':' || vlr_desc || ':' || "
@@ -170,6 +176,15 @@ TEST_F(ImportaMemoriaFiscalCli, VerificarDesfazTudoComOMesmoRelatorio) {
     EXPECT_EQ(linhas.last(), "#verificacao=desfeita");
     EXPECT_EQ(contagem(), "0/0/0");
     EXPECT_EQ(central.valor("select count(*) from glb_chave_frm"), "0");
+}
+
+// The usage says what each exit status means, as the scheduler's user reads it.
+TEST_F(ImportaMemoriaFiscalCli, AjudaExplicaAsSaidas) {
+    const Execucao e = roda({"--help"});
+    EXPECT_EQ(e.codigo, 0);
+    for (const char* trecho : {"0  concluído, nenhum item recusado", "1  concluído com algum item recusado",
+                               "2  erro", "nada gravado"})
+        EXPECT_TRUE(e.saida.contains(QString::fromUtf8(trecho))) << trecho << "\n" << e.saida.toStdString();
 }
 
 TEST_F(ImportaMemoriaFiscalCli, RecusasSemGravarNada) {

@@ -76,7 +76,7 @@ TEST_F(ConferenciaLavandaBanco, CuponsDoDiaComOsValoresDaMatriz) {
     const QStringList esperadas = {
         "1;0000101;10/11/2026;2;25,90;;25,90;;Importado Matriz;501",
         "2;0000102;10/11/2026;2;0,00;;7,00;;Importado Matriz;502",
-        "3;0000103;10/11/2026;2;10,00;;0,00;cancelado;Importado Matriz;503",
+        "3;0000103;10/11/2026;2;10,00;;0,00;cancelado;Não Importado Matriz;503", // cancelled: not imported
         "4;0000104;10/11/2026;2;5,00;;0,00;;Não Importado Matriz;0",
     };
     const QList<bool> diferentes = {false, true, true, true};

@@ -63,7 +63,7 @@ TEST_F(ConferenciaMfdBanco, LinhasDoDiaComDiferencasEmCentavosExatos) {
     venda(11, 1001, "21.90", "21.90");
     venda(12, 1002, "30.00", "37.42");                  // items match Total, net value does not
     venda(14, 1004, "61.40", "61.40");                  // cancelled in the file, active here
-    venda(15, 1005, "10.00", "10.00", 2);               // active in the file, cancelled here (any non-zero)
+    venda(15, 1005, "8.00", "10.00", 2);                // active in the file, cancelled here (any non-zero)
     venda(16, 1006, "42.85", "40.00");                  // item total differs
     venda(17, 1003, "27.99", "27.99", 0, "2026-11-09"); // another day does not count
     const ResultadoMfd r = ConfereMfd(filtro(QDate(2026, 11, 10)));
@@ -74,6 +74,8 @@ TEST_F(ConferenciaMfdBanco, LinhasDoDiaComDiferencasEmCentavosExatos) {
         {"", "1002", "10/11/2026", "37,42", "Ativo", "30,00", "Ativo", "7,42", "", ""},
         {"", "1003", "10/11/2026", "27,99", "Ativo", "0,00", "", "0,00", "Nao encontrado", ""},
         {"", "1004", "10/11/2026", "0,00", "Cancelado", "61,40", "Ativo", "0,00", "", ""},
+        // the sale's own values make the difference, also when cancelled here:
+        // a cancelled sale has no valid items, so Total - 0
         {"", "1005", "10/11/2026", "10,00", "Ativo", "0,00", "Cancelado", "10,00", "", ""},
         {"", "1006", "10/11/2026", "42,85", "Ativo", "42,85", "Ativo", "2,85", "", ""},
     };
@@ -95,10 +97,12 @@ TEST_F(ConferenciaMfdBanco, DiaSemVendasNaMatrizListaTudoComoNaoEncontrado) {
     ASSERT_EQ(r.linhas.size(), 4);
     for (const LinhaMfd& l : r.linhas)
         EXPECT_EQ(l.celulas[ColunaMfd::Informacao], "Nao encontrado");
-    // 1008 has a null Total (0,00); 1009 is cancelled in the file
+    // 1008 has a null Total (0,00); 1009, cancelled in the file and missing
+    // here, shows what the printer recorded
     EXPECT_EQ(r.linhas[1].celulas[ColunaMfd::ValorPdv], "0,00");
-    EXPECT_EQ(r.linhas[2].celulas[ColunaMfd::ValorPdv], "0,00");
-    EXPECT_EQ(r.totalPdv.ptBr(), "45,08");
+    EXPECT_EQ(r.linhas[2].celulas[ColunaMfd::ValorPdv], "54,40");
+    EXPECT_EQ(r.linhas[2].celulas[ColunaMfd::StatusLoja], "Cancelado");
+    EXPECT_EQ(r.totalPdv.ptBr(), "99,48");
     EXPECT_EQ(r.totalTarimo.ptBr(), "0,00");
 
     const ResultadoMfd vazio = ConfereMfd(filtro(QDate(2026, 11, 12)));
@@ -115,7 +119,7 @@ TEST_F(ConferenciaMfdBanco, ArquivoSemItensECurrency) {
     r = ConfereMfd(filtro(QDate(2026, 11, 10), "memoria_fiscal_currency.mdb"));
     ASSERT_EQ(r.linhas.size(), 6);
     EXPECT_FALSE(r.linhas[0].pintada);
-    EXPECT_EQ(r.totalPdv.ptBr(), "140,16");
+    EXPECT_EQ(r.totalPdv.ptBr(), "201,56"); // 1004, cancelled in the file, is not here: its 61,40 counts
 
     FiltroMfd f = filtro(QDate(2026, 11, 10));
     f.arquivo = dir.filePath("nao_existe.mdb");

@@ -84,7 +84,8 @@ TEST_F(JanelaMfdTeste, ModoMfdAnalisaOArquivo) {
     EXPECT_EQ(g->texto(2, 7), "7,42");
     EXPECT_TRUE(g->negritoLinha(2));
     EXPECT_EQ(g->texto(3, 8), "Nao encontrado");
-    EXPECT_EQ(j.findChild<QLabel*>("LBL_TOT_VD_LIQ_MFD")->text(), "140,16");
+    // 1004, cancelled in the file and missing here, counts with its 61,40
+    EXPECT_EQ(j.findChild<QLabel*>("LBL_TOT_VD_LIQ_MFD")->text(), "201,56");
     EXPECT_EQ(j.findChild<QLabel*>("LBL_TOT_VD_TARIMO_MFD")->text(), "51,90");
     EXPECT_TRUE(j.findChild<QLabel*>("LblStatusMfd")->text().isEmpty());
 

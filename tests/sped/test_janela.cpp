@@ -213,7 +213,7 @@ TEST_F(JanelaSpedBanco, PesquisaEGravaOsMapasMarcados) {
     EXPECT_EQ(g->texto(1, 0) + g->texto(1, 1) + g->texto(1, 2) + "|" + g->texto(1, 4),
               QStringLiteral("00704/03/2024001|0,50"));
     EXPECT_EQ(g->texto(2, 4), QStringLiteral("1.234,56"));
-    EXPECT_EQ(controle<QLabel>("LBL_QTD")->text(), QStringLiteral("3"));
+    EXPECT_EQ(controle<QLabel>("LBL_QTD")->text(), QStringLiteral("0003"));
     EXPECT_EQ(controle<QLabel>("LBL_INFO")->text(), QStringLiteral("0003 Registros localizados"));
     QPushButton* gravar = controle<QPushButton>("CMD_CORRIGE");
     ASSERT_TRUE(gravar->isEnabled());
@@ -237,6 +237,15 @@ TEST_F(JanelaSpedBanco, PesquisaEGravaOsMapasMarcados) {
     // cleared afterwards
     EXPECT_FALSE(gravar->isEnabled());
     EXPECT_EQ(g->linhas(), 2);
+}
+
+// Another occurrence type starts without the count of the last search.
+TEST_F(JanelaSpedBanco, OutroTipoNaoHerdaAContagem) {
+    pesquisaMapas();
+    ASSERT_EQ(controle<QLabel>("LBL_QTD")->text(), QStringLiteral("0003"));
+    controle<QRadioButton>("OPT_PARTICIP")->click();
+    EXPECT_TRUE(controle<QLabel>("LBL_QTD")->text().isEmpty());
+    EXPECT_FALSE(controle<QPushButton>("CMD_CORRIGE")->isEnabled());
 }
 
 TEST_F(JanelaSpedBanco, NadaEncontradoEAjuda) {

@@ -7,6 +7,8 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QLabel>
+#include <QAbstractItemView>
+#include <QKeyEvent>
 
 #include "test_chaves_apoio.h"
 #include "test_janela_apoio.h"
@@ -183,6 +185,16 @@ TEST_F(JanelaParticipantes, InscricaoEstadualSemPerguntaNaPesquisa) {
     ASSERT_EQ(g.linhas(), 2) << TextoGrid(g).toStdString();
     EXPECT_EQ(g.texto(1, 1), QStringLiteral("909"));
     EXPECT_EQ(g.texto(1, 5), QStringLiteral("ISENTO"));
+    // another sub-option shows its own, empty grid: nothing to save, no count;
+    // back again, the rows found are there to save
+    QPushButton* gravar = Controle<QPushButton>(*janela, "CMD_CORRIGE");
+    ASSERT_TRUE(gravar->isEnabled());
+    Controle<QCheckBox>(*janela, "CHK_INSC_EST")->click(); // unticked: the plain participants' grid
+    EXPECT_FALSE(gravar->isEnabled());
+    EXPECT_TRUE(Controle<QLabel>(*janela, "LBL_QTD")->text().isEmpty());
+    Controle<QCheckBox>(*janela, "CHK_INSC_EST")->click();
+    EXPECT_TRUE(gravar->isEnabled());
+    EXPECT_EQ(Controle<QLabel>(*janela, "LBL_QTD")->text(), QStringLiteral("1"));
     roteiro().mensagens.clear();
     Controle<QPushButton>(*janela, "CMD_CORRIGE")->click();
     EXPECT_EQ(roteiro().ultimoTexto(), MsgMarquePeloMenosUm);
@@ -239,11 +251,31 @@ TEST_F(JanelaParticipantes, SerieRecusaSerieNaoEletronicaAntesDaPergunta) {
         EXPECT_EQ(roteiro().mensagens.size(), 1) << nova;
         EXPECT_EQ(roteiro().perguntas.size(), perguntas) << nova;
     }
+    // the new series picked with the mouse from the open list: the focus
+    // coming back from the list must not reload it under the pick
     QComboBox* nova = Controle<QComboBox>(*janela, "CBO_NOVA_SERIE");
+    janela->show();
+    QApplication::setActiveWindow(janela.get());
+    nova->setFocus(Qt::MouseFocusReason);
+    QApplication::processEvents();
     const int i = nova->findData(2);
     ASSERT_GE(i, 0);
-    emit nova->activated(i);
+    nova->showPopup();
+    QApplication::processEvents();
+    // Down+Enter in the open list, as a mouse pick ends
+    QAbstractItemView* lista = nova->view();
+    lista->setCurrentIndex(nova->model()->index(i, 0));
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(lista, &enter);
+    QApplication::processEvents();
+    EXPECT_EQ(nova->currentData().toInt(), 2);
     EXPECT_EQ(Controle<QLineEdit>(*janela, "TXT_NOVA_SERIE")->text(), QStringLiteral("0002"));
+    // focus coming back from elsewhere reloads the list and keeps the choice
+    Controle<QLineEdit>(*janela, "TXT_NOVA_SERIE")->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    nova->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(nova->currentData().toInt(), 2);
     // another workstation moves 980 meanwhile: only 960 is written; 980 stays, selected
     central.executa("update est_nf_ent set cd_nf_serie = 1 where cd_nf = 98");
     roteiro().respostas.enqueue(true);

@@ -5,6 +5,7 @@
 #include <QSaveFile>
 #include <QSet>
 #include <QSqlField>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStandardPaths>
 #include <sql.h>
@@ -229,11 +230,110 @@ ScriptTabela MontaScriptTabela(const QString& tabela, const QList<ColunaCatalogo
     return s;
 }
 
+std::optional<QString> TipoPostgresDoCatalogo(const QString& tipo, bool doSistema) {
+    // A type of the server's own (numbers, texts, dates, json, uuid, ranges,
+    // arrays of these...) exists in every store's database too; a user type
+    // (enum, composite) would not, and text keeps its values.
+    if (!doSistema)
+        return QStringLiteral("text");
+    const QString t = tipo.trimmed().toLower();
+    static const QRegularExpression numerico(QStringLiteral("^numeric(\\(\\d+(,\\d+)?\\))?$"));
+    if (t == QLatin1String("boolean"))
+        return QStringLiteral("numeric(1,0)");
+    if (t == QLatin1String("smallint"))
+        return QStringLiteral("numeric(5,0) DEFAULT 0");
+    if (t == QLatin1String("integer"))
+        return QStringLiteral("numeric(10,0) DEFAULT 0");
+    if (t == QLatin1String("bigint"))
+        return QStringLiteral("numeric(19,0) DEFAULT 0");
+    if (numerico.match(t).hasMatch() || t == QLatin1String("real") || t == QLatin1String("double precision"))
+        return t + QStringLiteral(" DEFAULT 0");
+    // money holds 17 integer digits and the locale's decimals (at most 4)
+    if (t == QLatin1String("money"))
+        return QStringLiteral("numeric(21,4) DEFAULT 0");
+    if (t.startsWith(QLatin1String("timestamp")) && t.endsWith(QLatin1String("without time zone")))
+        return QStringLiteral("timestamp");
+    return t;
+}
+
+namespace {
+
+// The columns of a table of a PostgreSQL central as its own catalogue types
+// them. The driver's catalogue cannot be used there: it reports booleans as
+// varchar(5), money as a double, a numeric without precision as
+// numeric(28,6), an unbounded varchar or json as varchar(255) and drops the
+// zone of a timestamptz, each narrower than the source.
+std::optional<QList<std::pair<QString, QString>>> colunasPostgres(QSqlDatabase conexao, const QString& nome) {
+    // never a null text: the driver would bind it as NULL
+    const QString esquema =
+        nome.contains(QLatin1Char('.')) ? nome.section(QLatin1Char('.'), 0, 0) : QStringLiteral("");
+    const QString tabela = nome.section(QLatin1Char('.'), -1);
+    QSqlQuery q(conexao);
+    q.setForwardOnly(true);
+    // A domain is scripted as its base type.
+    if (!q.prepare(QStringLiteral(
+            "SELECT a.attname, format_type(CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE a.atttypid END, "
+            "CASE WHEN t.typtype = 'd' THEN t.typtypmod ELSE a.atttypmod END), "
+            "CASE WHEN b.typnamespace = 'pg_catalog'::regnamespace AND b.typtype IN ('b', 'r', 'm', 'p') "
+            "AND (e.oid IS NULL OR e.typnamespace = 'pg_catalog'::regnamespace) THEN 1 ELSE 0 END "
+            "FROM pg_attribute a JOIN pg_class c ON c.oid = a.attrelid "
+            "JOIN pg_namespace n ON n.oid = c.relnamespace JOIN pg_type t ON t.oid = a.atttypid "
+            "JOIN pg_type b ON b.oid = CASE WHEN t.typtype = 'd' THEN t.typbasetype ELSE a.atttypid END "
+            "LEFT JOIN pg_type e ON e.oid = NULLIF(b.typelem, 0) AND b.typcategory = 'A' "
+            "WHERE lower(c.relname) = lower(?) AND c.relkind IN ('r', 'p', 'v', 'm', 'f') "
+            "AND a.attnum > 0 AND NOT a.attisdropped "
+            "AND (CASE WHEN ? = '' THEN pg_table_is_visible(c.oid) ELSE lower(n.nspname) = lower(?) END) "
+            "ORDER BY a.attnum")))
+        return std::nullopt;
+    q.addBindValue(tabela);
+    q.addBindValue(esquema);
+    q.addBindValue(esquema);
+    if (!q.exec())
+        return std::nullopt;
+    QList<std::pair<QString, QString>> colunas;
+    while (q.next()) {
+        const std::optional<QString> tipo = TipoPostgresDoCatalogo(q.value(1).toString(), q.value(2).toInt() == 1);
+        colunas.append({q.value(0).toString(), *tipo});
+    }
+    return colunas;
+}
+
+bool ehPostgres(const QSqlDatabase& conexao) {
+    QSqlQuery q(conexao);
+    return q.exec(QStringLiteral("SELECT version()")) && q.next() &&
+           q.value(0).toString().startsWith(QLatin1String("PostgreSQL"));
+}
+
+} // namespace
+
 ScriptTabela GeraScriptTabela(QSqlDatabase conexao, const QString& tabela) {
     const QString nome = tabela.trimmed();
     if (!NomeTabelaValido(nome)) {
         ScriptTabela s;
         s.falha = QStringLiteral("Nome de tabela inválido: %1").arg(tabela);
+        return s;
+    }
+    if (ehPostgres(conexao)) {
+        const auto colunas = colunasPostgres(conexao, nome);
+        ScriptTabela s;
+        if (!colunas) {
+            s.falha = QStringLiteral("Não foi possível ler as colunas da tabela %1 no banco de dados.").arg(nome);
+            return s;
+        }
+        if (colunas->isEmpty()) {
+            s.falha = QStringLiteral("Tabela %1 não encontrada no banco de dados.").arg(nome);
+            return s;
+        }
+        QStringList nomeTabela;
+        for (const QString& parte : nome.split(QLatin1Char('.')))
+            nomeTabela << NomeNoScript(parte);
+        QString texto = QStringLiteral("CREATE TABLE ") + nomeTabela.join(QLatin1Char('.')) + QLatin1Char('(');
+        for (const auto& [coluna, tipo] : *colunas)
+            texto += NomeNoScript(coluna) + QLatin1Char(' ') + tipo + QLatin1Char(',');
+        texto.chop(1);
+        texto += QStringLiteral(");");
+        s.ok = true;
+        s.texto = texto;
         return s;
     }
     // the catalogue is asked for the name as the database keeps it

@@ -1,7 +1,8 @@
 #pragma once
 // The PostgreSQL creation script of a table of the central database, from the
-// columns the driver's catalogue gives (order, ODBC type, size, scale), so
-// that the table can be created in a store's database. Types are never made
+// columns the catalogue gives, so that the table can be created in a store's
+// database: a PostgreSQL central's own catalogue (exact types), any other
+// through the driver (order, ODBC type, size, scale). Types are never made
 // narrower than the source: integers and decimals keep their precision and
 // scale, binary columns become bytea.
 #include <QList>
@@ -22,6 +23,12 @@ struct ColunaCatalogo {
 // "character varying(40)", "timestamp", "bytea"...); nullopt for an ODBC type
 // with no mapping.
 std::optional<QString> TipoPostgres(const ColunaCatalogo& coluna);
+
+// The store's type for a column of a PostgreSQL central, from the type text
+// its catalogue gives (format_type): booleans as numeric(1,0), integers and
+// decimals as numerics of their own precision, every other type of the
+// server's own as it is; a user type (`doSistema` false) as text.
+std::optional<QString> TipoPostgresDoCatalogo(const QString& tipo, bool doSistema);
 
 // A name as the script writes it: lower case, in double quotes only when it is
 // a reserved word of PostgreSQL or not a plain identifier.

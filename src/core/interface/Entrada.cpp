@@ -193,6 +193,15 @@ void EnterComoTab(int& codigo, QWidget* janela) {
     }
 }
 
+namespace {
+const char* const PropriedadeMantemCaixa = "tarimoMantemCaixa";
+}
+
+void MantemCaixaDasLetras(QWidget* caixa) {
+    if (caixa)
+        caixa->setProperty(PropriedadeMantemCaixa, true);
+}
+
 FiltroEnterComoTab::FiltroEnterComoTab(QWidget* janela) : QObject(janela), janela_(janela) {}
 
 bool FiltroEnterComoTab::eventFilter(QObject* alvo, QEvent* evento) {
@@ -212,7 +221,7 @@ bool FiltroEnterComoTab::eventFilter(QObject* alvo, QEvent* evento) {
         return true;
     }
 
-    if (mods != Qt::NoModifier || tecla->text().isEmpty())
+    if (mods != Qt::NoModifier || tecla->text().isEmpty() || controle->property(PropriedadeMantemCaixa).toBool())
         return false;
     const QString texto = tecla->text();
     const QString maiusculo = texto.toUpper();

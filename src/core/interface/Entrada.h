@@ -48,6 +48,9 @@ private:
     QWidget* janela_;
 };
 FiltroEnterComoTab* InstalaEnterComoTab(QWidget* janela);
+// A box that holds a path (or anything case-sensitive) keeps the letters as
+// typed under that key preview: upper case belongs to the data boxes.
+void MantemCaixaDasLetras(QWidget* caixa);
 
 // Centres a window in its normal state on its screen.
 void CentralizaForm(QWidget* janela);
