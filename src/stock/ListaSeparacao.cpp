@@ -28,10 +28,11 @@ QList<Coluna> colunas(DesenhoLista d) {
                 {"txtQT_SOL", "Separar", 132, 15, true},
                 {"txtNM_FABRIC", "Fabricante", 149, 36, false},
                 {"txtQTDE_CX", "Caixa", 186, 14, true}};
-    return {{"txtCD_PROD", "Código", 10, 11, true}, {"txtDS_PROD", "Descrição produto", 23, 64, false},
-            {"txtQTDE_CX", "Caixa", 87, 10, true},  {"txtDS_UN", "Un", 99, 10, false},
-            {"txtQT_SOL", "Qte", 109, 13, true},    {"txtDS_GVT", "Endereço", 124, 25, false},
-            {"txtCD_BARRA", "EAN", 150, 26, false}, {"txtNM_FABRIC", "Fabricante", 177, 23, false}};
+    // The manufacturer gets the room of a laboratory's usual name.
+    return {{"txtCD_PROD", "Código", 10, 10, true}, {"txtDS_PROD", "Descrição produto", 22, 52, false},
+            {"txtQTDE_CX", "Caixa", 75, 8, true},   {"txtDS_UN", "Un", 85, 8, false},
+            {"txtQT_SOL", "Qte", 93, 11, true},     {"txtDS_GVT", "Endereço", 106, 22, false},
+            {"txtCD_BARRA", "EAN", 129, 23, false}, {"txtNM_FABRIC", "Fabricante", 153, 47, false}};
 }
 
 // Box count as a decimal of up to two places ("2", "2,5").
@@ -63,6 +64,8 @@ public:
             if (desenho_ == DesenhoLista::Est039A && (primeiro || i.dsPrt != prateleira)) {
                 prateleira = i.dsPrt;
                 grupo(QStringLiteral("txtDS_PRT"), i.dsPrt.trimmed());
+                prateleiraAtual_ = i.dsPrt.trimmed();
+                emPrateleira_ = true;
             }
             primeiro = false;
             detalhe(i);
@@ -133,12 +136,13 @@ private:
               QRectF(140, y + 1, 60, 5), false, true, 7);
     }
 
-    // Room for `altura` more millimetres, or the next page.
-    void cabe(qreal altura) {
+    // Room for `altura` more millimetres (true), or the next page (false).
+    bool cabe(qreal altura) {
         if (y_ + altura <= AlturaPaginaMm - Margem - AlturaRodape)
-            return;
+            return true;
         rodape();
         novaPagina();
+        return false;
     }
 
     void grupo(const QString& campo, const QString& t) {
@@ -148,7 +152,13 @@ private:
     }
 
     void detalhe(const ItemLista& i) {
-        cabe(AlturaLinha);
+        // A shelf that goes on over a page break is named again at the top,
+        // so the picker on the new page knows where the items are.
+        if (!cabe(AlturaLinha) && emPrateleira_) {
+            texto(QStringLiteral("txtDS_PRT"), prateleiraAtual_, QRectF(Margem, y_, 120, AlturaLinha), true, false,
+                  7.5);
+            y_ += AlturaLinha;
+        }
         const qint64 caixas = Milesimos(i.qtdeCx);
         QString textoCaixa;
         bool caixaNegrito = false;
@@ -195,6 +205,8 @@ private:
     QList<Coluna> colunas_;
     QList<PaginaLista> paginas_;
     qreal y_ = Margem;
+    QString prateleiraAtual_;
+    bool emPrateleira_ = false;
 };
 
 } // namespace

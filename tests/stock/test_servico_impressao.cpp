@@ -5,6 +5,8 @@
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QFont>
+#include <QFontMetricsF>
 #include <gtest/gtest.h>
 
 #include "ApoioRessuprimento.h"
@@ -281,6 +283,35 @@ TEST(ListaSeparacao, Est039AAgrupaPorPrateleiraECaixaFechada) {
     // The shelf group header comes before its rows.
     EXPECT_LT(prateleiras[1]->caixa.y(), p.campos("txtCD_PROD")[2]->caixa.y());
     EXPECT_GT(prateleiras[1]->caixa.y(), p.campos("txtCD_PROD")[1]->caixa.y());
+}
+
+// A laboratory's usual name fits its column at the printed size, and a shelf
+// that goes on over a page break is named again at the top of the next page.
+TEST(ListaSeparacao, Est039AFabricanteCabeEPrateleiraRepetida) {
+    QList<ItemLista> itens;
+    for (int i = 1; i <= 80; ++i) {
+        ItemLista it = item(i, QStringLiteral("PRODUTO %1").arg(i), i <= 70 ? "P1" : "P2", "0");
+        it.nmFabric = QStringLiteral("LABORATORIO ALFA LTDA");
+        it.cdBarra = QStringLiteral("7891234567895");
+        itens << it;
+    }
+    const QList<PaginaLista> pags = MontaListaSeparacao(DesenhoLista::Est039A, cabecalho(), itens);
+    ASSERT_EQ(pags.size(), 2);
+    // the size DesenhaListaSeparacao draws with, in tenths of a millimetre
+    for (const char* campo : {"txtNM_FABRIC", "txtCD_BARRA", "lblNM_FABRIC", "lblQTDE_CX"}) {
+        const TextoPagina* t = pags[0].campo(QString::fromLatin1(campo));
+        ASSERT_NE(t, nullptr) << campo;
+        QFont f(QStringLiteral("DejaVu Sans"));
+        f.setPixelSize(qMax(1, qRound(t->pontos * 25.4 / 72.0 * 10)));
+        f.setBold(t->negrito);
+        EXPECT_LE(QFontMetricsF(f).horizontalAdvance(t->texto), t->caixa.width() * 10) << campo;
+        EXPECT_LE(t->caixa.right(), LarguraPaginaMm - 10) << campo;
+    }
+    const auto topo = pags[1].campos("txtDS_PRT");
+    ASSERT_EQ(topo.size(), 2);
+    EXPECT_EQ(topo[0]->texto, QStringLiteral("P1"));
+    EXPECT_LT(topo[0]->caixa.y(), pags[1].campos("txtCD_PROD")[0]->caixa.y());
+    EXPECT_EQ(topo[1]->texto, QStringLiteral("P2"));
 }
 
 TEST(ListaSeparacao, DuasPaginas) {
