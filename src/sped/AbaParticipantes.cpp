@@ -154,7 +154,10 @@ AbaParticipantes::AbaParticipantes(MolduraSped& moldura, QWidget* pai) : AbaSped
     painel->addWidget(txtCdForn_, 2, 1);
     painel->addWidget(cmdPesqForn_, 2, 2);
     painel->addWidget(lblNomeForn_, 2, 3);
-    l->addWidget(pfPart_);
+    // A panel floating over the grid, in front when shown: it takes no room
+    // from the grid and hides nothing behind it once closed.
+    pfPart_->setAutoFillBackground(true);
+    pfPart_->setVisible(false);
 
     gradePart_ = new Grade(this);
     gradePart_->setObjectName(QStringLiteral("FLEX_PART"));
@@ -313,6 +316,10 @@ void AbaParticipantes::mostraGrade(SubOpcao sub) {
 void AbaParticipantes::mostraPainel(bool porCodigo) {
     pfPart_->setTitle(porCodigo ? CaptionPainelPesquisa : CaptionPainelCodigos);
     frameTipo_->setEnabled(true);
+    pfPart_->adjustSize();
+    pfPart_->resize(qMax(pfPart_->sizeHint().width(), 420), pfPart_->sizeHint().height());
+    // top right of the tab, over the grid's first rows
+    pfPart_->move(qMax(0, width() - pfPart_->width() - 12), 40);
     pfPart_->setVisible(true);
     pfPart_->raise();
     tipoParticipanteEscolhido(optCliente_->isChecked() || !optFornecedor_->isChecked());

@@ -175,6 +175,23 @@ TEST_F(JanelaParticipantes, NaoLocalizadosPesquisaGravaEAlteraComRecusas) {
     EXPECT_EQ(central.valor("select cd_forn from est_nf_ent where cd_nf = 91"), QStringLiteral("501"));
 }
 
+// The code panel floats over the grid: showing it takes no room from it.
+TEST_F(JanelaParticipantes, PainelDeCodigosFlutuaSobreAGrade) {
+    janela->resize(1100, 700);
+    janela->show();
+    QApplication::processEvents();
+    Grade* grade = Controle<Grade>(*janela, "FLEX_PART");
+    const QRect antes = grade->geometry();
+    Controle<QCheckBox>(*janela, "CHK_CLIENTE_ESPECIFICO")->click();
+    QApplication::processEvents();
+    QWidget* painel = Controle<QWidget>(*janela, "PF_PART");
+    ASSERT_TRUE(painel->isVisible());
+    EXPECT_EQ(grade->geometry(), antes);
+    EXPECT_TRUE(painel->autoFillBackground());
+    EXPECT_TRUE(painel->geometry().intersects(grade->geometry()));
+    EXPECT_LE(painel->geometry().right(), painel->parentWidget()->width());
+}
+
 TEST_F(JanelaParticipantes, InscricaoEstadualSemPerguntaNaPesquisa) {
     Controle<QCheckBox>(*janela, "CHK_INSC_EST")->click();
     EXPECT_FALSE(Controle<QLabel>(*janela, "LBL_AVISO_INSC_EST")->isHidden());
