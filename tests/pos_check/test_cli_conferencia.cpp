@@ -128,12 +128,14 @@ TEST_F(ConferenciaCli, TodasAsLojasDoPeriodo) {
     EXPECT_EQ(e.codigo, 2) << e.erro.toStdString(); // branch 8 unreachable
     QStringList linhas = e.saida.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 1 + 4 + 4) << e.saida.toStdString();
-    EXPECT_EQ(linhas[0], "Filial;Caixa;Data;Cupons loja;Cupons matriz;Faltando;Cancelamento divergente;Pendentes;"
-                         "UUID divergente;Total loja;Total matriz;Consolidacao loja;Nao fiscais divergentes;"
-                         "Recebimentos divergentes;Receitas divergentes;Situacao");
-    EXPECT_EQ(linhas[1], "007;2;15/03/2024;2;1;1;0;0;0;1.235,50;1.234,50;0,00;0;0;0;DIVERGENTE");
-    EXPECT_EQ(linhas[2], "007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;0;0;0;OK");
-    EXPECT_EQ(linhas[3], "008;1;15/03/2024;;;;;;;;;;;;;SEM CONEXAO");
+    EXPECT_EQ(linhas[0], "Filial;Caixa;Data;Cupons loja;Cupons matriz;Falta efetuar gravacao;Nao encontrado;"
+                         "Cancelamento divergente;Pendencia consolidacao;Equalizar UUID;Total loja;Total matriz;"
+                         "Valor ISSQN;Consolidacao loja;Nao fiscais divergentes;Recebimentos divergentes;"
+                         "Receitas divergentes;Situacao;Cupons");
+    EXPECT_EQ(linhas[1], "007;2;15/03/2024;2;1;1;1;0;0;0;1.235,50;1.234,50;0,00;0,00;0;0;0;DIVERGENTE;"
+                         "Cupons fiscais - Falta efetuar gravacao: 2 / Cupons fiscais - Nao encontrado: 2");
+    EXPECT_EQ(linhas[2], "007;2;16/03/2024;0;0;0;0;0;0;0;0,00;0,00;0,00;0,00;0;0;0;OK;");
+    EXPECT_EQ(linhas[3], "008;1;15/03/2024;;;;;;;;;;;;;;;SEM CONEXAO;");
     EXPECT_EQ(linhas.mid(5), (QStringList{"#verificados=4", "#ok=1", "#divergentes=1", "#falhas=2"}));
     EXPECT_TRUE(e.erro.contains("Erro de Banco"));
 
@@ -180,9 +182,9 @@ TEST_F(ConferenciaCli, LojaQueNaoRespondeNaoPrendeOLote) {
     const Execucao e = roda({"--todas", "--de", "15/03/2024", "--ate", "15/03/2024", "--formato", "csv"});
     EXPECT_LT(t.elapsed(), 2000 + 5000);
     EXPECT_EQ(e.codigo, 2) << e.erro.toStdString();
-    EXPECT_TRUE(e.saida.contains("007;2;15/03/2024;2;1;1;0;0;0;1.235,50;1.234,50;0,00;0;0;0;DIVERGENTE"))
+    EXPECT_TRUE(e.saida.contains("007;2;15/03/2024;2;1;1;1;0;0;0;1.235,50;1.234,50;0,00;0,00;0;0;0;DIVERGENTE;"))
         << e.saida.toStdString();
-    EXPECT_TRUE(e.saida.contains("008;1;15/03/2024;;;;;;;;;;;;;SEM CONEXAO"));
+    EXPECT_TRUE(e.saida.contains("008;1;15/03/2024;;;;;;;;;;;;;;;SEM CONEXAO;"));
     EXPECT_TRUE(e.erro.contains("Erro de Conexão")) << e.erro.toStdString();
 }
 
@@ -231,17 +233,18 @@ TEST_F(ConferenciaCli, TodasAsAbasNoLoteEAbaLimita) {
         "nr_ecf_uuid, tp_cupom_nao_fiscal) values (1, 7, 2, 2, 41, '2024-03-16', 5, 'N41', 3)"));
     Execucao e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv"});
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
-    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;1;0;0;DIVERGENTE")) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;0;0;0;0;0;0;0;0,00;0,00;0,00;0,00;1;0;0;DIVERGENTE;"
+                                 "Cupons não fiscais - Não Importado Matriz: 41\n")) << e.saida.toStdString();
 
     e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv", "--aba",
               "fiscal"});
     EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
-    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;;;;OK")) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;0;0;0;0;0;0;0;0,00;0,00;0,00;0,00;;;;OK;\n")) << e.saida.toStdString();
 
     e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv", "--aba",
               "nao-fiscal,receitas"});
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
-    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;;;;;;;;;;1;;0;DIVERGENTE")) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;;;;;;;;;;;;1;;0;DIVERGENTE;")) << e.saida.toStdString();
 }
 
 // Stores checked at the same time give the report and the messages of the
@@ -280,9 +283,12 @@ TEST_F(ConferenciaCli, ParaleloIgualAUmaLojaPorVez) {
                                             "008;1;16/03/2024", "009;1;15/03/2024", "009;1;16/03/2024",
                                             "009;4;15/03/2024", "009;4;16/03/2024", "011;1;15/03/2024",
                                             "011;1;16/03/2024"}));
-            EXPECT_TRUE(um.saida.contains("009;4;16/03/2024;1;1;0;0;0;0;3,00;3,00;0,00;0;0;0;OK"))
+            // The head office holds the coupon but not its sale: the window
+            // shows "Falta efetuar gravacao", so the day differs.
+            EXPECT_TRUE(um.saida.contains("009;4;16/03/2024;1;1;1;0;0;0;0;3,00;3,00;0,00;0,00;0;0;0;DIVERGENTE;"
+                                          "Cupons fiscais - Falta efetuar gravacao: 7"))
                 << um.saida.toStdString();
-            EXPECT_TRUE(um.saida.contains("011;1;15/03/2024;1;0;1;")) << um.saida.toStdString();
+            EXPECT_TRUE(um.saida.contains("011;1;15/03/2024;1;0;1;1;")) << um.saida.toStdString();
             EXPECT_TRUE(um.erro.contains("Filial 008: Nao foi possivel conectar na filial!"))
                 << um.erro.toStdString();
         }
