@@ -3,17 +3,23 @@
 // same configuration as the windows; never opens a dialog.
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
 #include <QStringList>
 #include <QTextStream>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <unistd.h>
 
 #include "core/configuracao/Inicio.h"
 #include "core/interface/Mensagens.h"
+#include "core/interface/OpcoesLinhaComando.h"
+#include "core/interface/Relogio.h"
 #include "core/interface/Terminal.h"
 #include "pos_check/ConferenciaComando.h"
 #include "pos_check/LigacaoLoja.h"
+#include "pos_check/PaginaLote.h"
+#include "pos_check/RelatorioLote.h"
 
 using namespace tarimo;
 
@@ -45,10 +51,16 @@ const QString Uso = QStringLiteral(
     "  tarimo-conferencia --aba mfd --arquivo ARQUIVO.mdb --filial N --caixa N --data DD/MM/AAAA [--formato "
     "csv|texto]\n"
     "  tarimo-conferencia --todas --de DD/MM/AAAA --ate DD/MM/AAAA [--filial N]... [--aba ABA[,ABA]...]\n"
-    "                     [--paralelo N] [--formato csv|texto]\n"
+    "                     [--paralelo N] [--formato csv|texto] [--completo] [--html ARQUIVO.html [--substituir]]\n"
     "  tarimo-conferencia --help\n"
     "\n"
+    "--todas: primeiro os caixas/dia divergentes com os cupons de cada situação, depois o resumo;\n"
+    "  --completo lista em seguida todos os caixas/dia; --formato csv lista sempre todos.\n"
+    "  O período vai até 366 dias.\n"
+    "--html: grava também a página da conferência (lojas x dias), sem substituir um arquivo existente\n"
+    "  (--substituir troca).\n"
     "--paralelo: lojas conferidas ao mesmo tempo (padrão 8; 1 confere uma de cada vez).\n"
+    "Uma opção repetida com o mesmo valor vale uma vez; com valores diferentes é recusada.\n"
     "A configuração é o VELA2.ini da pasta $TARIMO_WINDIR (ou ~/.config/tarimo).\n"
     "Saída: 0 sem diferenças, 1 com diferenças, 2 nada feito (argumentos, configuração, conexão).");
 
@@ -60,56 +72,64 @@ struct Argumentos {
     QString aba = QStringLiteral("fiscal");
     QString formato = QStringLiteral("texto");
     QString paralelo;
+    QString html;
+    bool substituir = false, completo = false;
     bool ajuda = false;
+    QStringList opcoes; // as given, for the page
 };
 
 bool leArgumentos(const QStringList& a, Argumentos& r) {
-    for (int i = 1; i < a.size(); ++i) {
-        const QString& op = a[i];
-        if (op == QLatin1String("--help") || op == QLatin1String("-h")) {
-            r.ajuda = true;
-            return true;
-        }
-        if (op == QLatin1String("--todas")) {
-            r.todas = true;
-            continue;
-        }
-        static const QStringList comValor = {"--filial",  "--caixa", "--data", "--cupom-ini", "--cupom-fim", "--aba",
-                                             "--formato", "--de",    "--ate",  "--arquivo",   "--paralelo"};
-        if (!comValor.contains(op)) {
-            falha(QStringLiteral("Argumento inválido: ") + op + QLatin1Char('\n') + Uso);
-            return false;
-        }
-        if (i + 1 >= a.size()) {
-            falha(op + QStringLiteral(": falta o valor.\n") + Uso);
-            return false;
-        }
-        const QString v = a[++i];
-        if (op == QLatin1String("--filial"))
-            r.filiais << v;
-        else if (op == QLatin1String("--caixa"))
-            r.caixa = v;
-        else if (op == QLatin1String("--data"))
-            r.data = v;
-        else if (op == QLatin1String("--cupom-ini"))
-            r.cupomIni = v;
-        else if (op == QLatin1String("--cupom-fim"))
-            r.cupomFim = v;
-        else if (op == QLatin1String("--aba"))
-            r.abas << v.split(QLatin1Char(','), Qt::SkipEmptyParts);
-        else if (op == QLatin1String("--formato"))
-            r.formato = v;
-        else if (op == QLatin1String("--arquivo"))
-            r.arquivo = v;
-        else if (op == QLatin1String("--paralelo"))
-            r.paralelo = v;
-        else if (op == QLatin1String("--de"))
-            r.de = v;
-        else
-            r.ate = v;
+    if (a.contains(QStringLiteral("--help")) || a.contains(QStringLiteral("-h"))) {
+        r.ajuda = true;
+        return true;
     }
+    OpcoesLinhaComando o;
+    o.bandeira("--todas").bandeira("--completo").bandeira("--substituir");
+    for (const char* v : {"--caixa", "--data", "--cupom-ini", "--cupom-fim", "--formato", "--de", "--ate",
+                          "--arquivo", "--paralelo", "--html"})
+        o.valor(QString::fromLatin1(v));
+    o.lista("--filial").lista("--aba", true);
+    QString erroOpcao;
+    if (!o.le(a.mid(1), &erroOpcao)) {
+        falha(erroOpcao + (erroOpcao.startsWith(QLatin1String("Argumento")) || erroOpcao.endsWith("falta o valor.")
+                               ? QLatin1Char('\n') + Uso
+                               : QString()));
+        return false;
+    }
+    r.todas = o.tem("--todas");
+    r.completo = o.tem("--completo");
+    r.substituir = o.tem("--substituir");
+    r.filiais = o.listaDe("--filial");
+    r.abas = o.listaDe("--aba");
+    r.caixa = o.valorDe("--caixa");
+    r.data = o.valorDe("--data");
+    r.cupomIni = o.valorDe("--cupom-ini");
+    r.cupomFim = o.valorDe("--cupom-fim");
+    if (o.tem("--formato"))
+        r.formato = o.valorDe("--formato");
+    r.de = o.valorDe("--de");
+    r.ate = o.valorDe("--ate");
+    r.arquivo = o.valorDe("--arquivo");
+    r.paralelo = o.valorDe("--paralelo");
+    r.html = o.valorDe("--html");
+    r.opcoes = a.mid(1);
     if (r.formato != QLatin1String("csv") && r.formato != QLatin1String("texto")) {
         falha(QStringLiteral("--formato: formato inválido: ") + r.formato + QStringLiteral(" (use csv ou texto)"));
+        return false;
+    }
+    if (!r.todas) {
+        for (const char* so : {"--completo", "--substituir", "--html"})
+            if (o.tem(QString::fromLatin1(so))) {
+                falha(QString::fromLatin1(so) + QStringLiteral(": só vale com --todas."));
+                return false;
+            }
+    }
+    if (r.substituir && r.html.isEmpty()) {
+        falha(QStringLiteral("--substituir: só vale com --html."));
+        return false;
+    }
+    if (o.tem("--html") && r.html.trimmed().isEmpty()) {
+        falha(QStringLiteral("--html: informe o arquivo da página."));
         return false;
     }
     if (!r.paralelo.isEmpty()) {
@@ -181,6 +201,21 @@ int conferenciaTodas(const Argumentos& a) {
     std::optional<PedidoLote> pedido = PedidoLoteDigitado(a.filiais, a.de, a.ate, a.abas, a.paralelo, falha);
     if (!pedido)
         return SaidaErro;
+    // The page's destination is checked before any store is read.
+    std::unique_ptr<PaginaLote> pagina;
+    if (!a.html.isEmpty()) {
+        pagina = std::make_unique<PaginaLote>(a.html, a.substituir);
+        CabecalhoPagina c;
+        c.de = pedido->de;
+        c.ate = pedido->ate;
+        c.momento = agora();
+        c.opcoes = a.opcoes.join(QLatin1Char(' '));
+        QString motivo;
+        if (!pagina->abre(c, &motivo)) {
+            falha(QStringLiteral("--html: ") + motivo);
+            return SaidaErro;
+        }
+    }
     const bool csv = a.formato == QLatin1String("csv");
     const bool terminal = isatty(fileno(stderr));
     if (terminal)
@@ -191,29 +226,32 @@ int conferenciaTodas(const Argumentos& a) {
                           .arg(dia.toString(QStringLiteral("dd/MM/yyyy")))
                    << Qt::flush;
         };
+    RelatorioLote relatorio(saida(), csv ? RelatorioLote::Forma::Csv : RelatorioLote::Forma::Texto, a.completo);
+    pedido->destino = [&](const LojaLote& loja) {
+        relatorio.adiciona(loja);
+        if (pagina)
+            pagina->adiciona(loja);
+    };
     const ResultadoLoteComando feito = ConferenciaTodas(*pedido, falha);
     if (!feito.feito)
         return SaidaErro;
     const ResultadoLote& r = feito.lote;
-    const bool houveFalha = r.houveFalha;
     if (terminal)
         erro() << '\n' << Qt::flush;
-    ImprimeTabela(saida(), r.cabecalhos, r.linhas, r.direita, csv);
-    if (csv)
-        saida() << QStringLiteral("#verificados=%1\n#ok=%2\n#divergentes=%3\n#falhas=%4\n")
-                       .arg(r.verificados)
-                       .arg(r.iguais)
-                       .arg(r.divergentes)
-                       .arg(r.falhas);
-    else
-        saida() << QStringLiteral("\nResumo: %1 caixa(s)/dia verificados, %2 OK, %3 divergente(s), %4 sem conexão ou "
-                                  "com erro.\n")
-                       .arg(r.verificados)
-                       .arg(r.iguais)
-                       .arg(r.divergentes)
-                       .arg(r.falhas);
-    saida().flush();
-    if (houveFalha)
+    QString motivo;
+    bool escrito = relatorio.conclui(r, &motivo);
+    if (!escrito)
+        falha(motivo);
+    if (pagina) {
+        if (pagina->conclui(r, &motivo)) {
+            erro() << QStringLiteral("Página gravada: %1").arg(QDir::toNativeSeparators(pagina->caminho()))
+                   << Qt::endl;
+        } else {
+            falha(QStringLiteral("--html: ") + motivo);
+            escrito = false;
+        }
+    }
+    if (r.houveFalha || !escrito)
         return SaidaErro;
     return r.divergentes > 0 ? SaidaDiferente : SaidaIgual;
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "core/interface/OpcoesLinhaComando.h"
 #include "core/interface/Terminal.h"
 #include "core/configuracao/Inicio.h"
 #include "accounting_export/ExportacaoAgendada.h"
@@ -53,36 +54,29 @@ int main(int argc, char** argv) {
     InstalaSeamsTerminal(SaidaErro);
 
     OpcoesDominio o;
-    QString filialTexto, de, ate, saidaTexto;
-    bool substituir = false;
     const QStringList a = app.arguments();
-    for (int i = 1; i < a.size(); ++i) {
-        const QString& op = a[i];
-        if (op == QLatin1String("--help") || op == QLatin1String("-h")) {
-            saida() << Uso << Qt::endl;
-            return SaidaPublicado;
-        }
-        bool* bandeira = op == QLatin1String("--produtos")           ? &o.produtos
-                         : op == QLatin1String("--unidades")         ? &o.unidades
-                         : op == QLatin1String("--fixar-un")         ? &o.fixarUn
-                         : op == QLatin1String("--contas")           ? &o.contas
-                         : op == QLatin1String("--centro-custo")     ? &o.centroCusto
-                         : op == QLatin1String("--consumidor-final") ? &o.consumidorFinal
-                         : op == QLatin1String("--substituir")       ? &substituir
-                                                                     : nullptr;
-        if (bandeira) {
-            *bandeira = true;
-            continue;
-        }
-        QString* valor = op == QLatin1String("--filial")  ? &filialTexto
-                         : op == QLatin1String("--de")    ? &de
-                         : op == QLatin1String("--ate")   ? &ate
-                         : op == QLatin1String("--saida") ? &saidaTexto
-                                                          : nullptr;
-        if (!valor || i + 1 >= a.size())
-            return falha(QStringLiteral("Argumento inválido: ") + op + QLatin1Char('\n') + Uso);
-        *valor = a[++i];
+    if (a.contains(QStringLiteral("--help")) || a.contains(QStringLiteral("-h"))) {
+        saida() << Uso << Qt::endl;
+        return SaidaPublicado;
     }
+    OpcoesLinhaComando opcoes;
+    for (const char* b : {"--produtos", "--unidades", "--fixar-un", "--contas", "--centro-custo", "--consumidor-final",
+                          "--substituir"})
+        opcoes.bandeira(QString::fromLatin1(b));
+    for (const char* v : {"--filial", "--de", "--ate", "--saida"})
+        opcoes.valor(QString::fromLatin1(v));
+    QString erroOpcao;
+    if (!opcoes.le(a.mid(1), &erroOpcao))
+        return falha(erroOpcao + QLatin1Char('\n') + Uso);
+    o.produtos = opcoes.tem("--produtos");
+    o.unidades = opcoes.tem("--unidades");
+    o.fixarUn = opcoes.tem("--fixar-un");
+    o.contas = opcoes.tem("--contas");
+    o.centroCusto = opcoes.tem("--centro-custo");
+    o.consumidorFinal = opcoes.tem("--consumidor-final");
+    const bool substituir = opcoes.tem("--substituir");
+    const QString filialTexto = opcoes.valorDe("--filial"), de = opcoes.valorDe("--de"),
+                  ate = opcoes.valorDe("--ate"), saidaTexto = opcoes.valorDe("--saida");
     if (o.unidades && o.fixarUn)
         return falha(QStringLiteral("--unidades e --fixar-un não podem ser usados juntos."));
     bool ok = false;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 
@@ -177,14 +178,31 @@ ResultadoLoteComando ConferenciaTodas(const PedidoLote& pedido, const RelatoFalh
         MsgInconsistencia(MsgFiliaisSemConfiguracao);
         return res;
     }
+    const QString motivo = MotivoPeriodoLote(pedido.de, pedido.ate);
+    if (!motivo.isEmpty()) {
+        falha(motivo);
+        return res;
+    }
     ConferenciaLote lote(lojas, pedido.de, pedido.ate, pedido.abas);
     lote.defineParalelo(pedido.paralelo);
+    lote.defineCancelamento(pedido.cancelar);
     if (pedido.progresso)
         lote.defineProgresso(pedido.progresso);
-    res.lote = lote.executa();
+    res.lote = pedido.destino ? lote.executa(pedido.destino) : lote.executa();
     res.lote.houveFalha = res.lote.houveFalha || houveFalha;
     res.feito = true;
     return res;
+}
+
+QString MotivoPeriodoLote(const QDate& de, const QDate& ate) {
+    if (de > ate)
+        return QStringLiteral("Período inválido: a data inicial (--de) é maior que a final (--ate).");
+    const qint64 dias = de.daysTo(ate) + 1;
+    if (dias > DiasMaximosLote)
+        return QStringLiteral("Período de %1 dias: o limite é %2 dias (--de, --ate); confira um ano de cada vez.")
+            .arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(dias))
+            .arg(DiasMaximosLote);
+    return QString();
 }
 
 ResultadoMfd ConferenciaMfdLinhaComando(const FiltroMfd& filtro, const RelatoFalha& falha, bool* aberta) {
@@ -291,8 +309,9 @@ std::optional<PedidoLote> PedidoLoteDigitado(const QStringList& filiais, const Q
         dataInvalida(!pedido.de.isValid() ? "--de" : "--ate", falha);
         return std::nullopt;
     }
-    if (pedido.de > pedido.ate) {
-        falha(QStringLiteral("Período inválido: a data inicial (--de) é maior que a final (--ate)."));
+    const QString motivo = MotivoPeriodoLote(pedido.de, pedido.ate);
+    if (!motivo.isEmpty()) {
+        falha(motivo);
         return std::nullopt;
     }
     for (const QString& t : filiais) {
@@ -301,7 +320,9 @@ std::optional<PedidoLote> PedidoLoteDigitado(const QStringList& filiais, const Q
             filialInvalida(t, falha);
             return std::nullopt;
         }
-        pedido.filiais << v;
+        // "2" and "02" are one branch, checked once.
+        if (!pedido.filiais.contains(v))
+            pedido.filiais << v;
     }
     if (!abas.isEmpty()) {
         auto pedida = [&](const char* nome) {

@@ -53,12 +53,19 @@ struct PedidoLote {
     AbasLote abas;
     int paralelo = 8;
     std::function<void(qint32 filial, qint32 caixa, const QDate& dia)> progresso;
+    // Each store as it is checked (the lines are then not kept).
+    ConferenciaLote::DestinoLote destino;
+    const std::atomic<bool>* cancelar = nullptr;
 };
 struct ResultadoLoteComando {
     bool feito = false; // false: nothing checked (reported)
     ResultadoLote lote; // houveFalha also when a chosen branch has no settings
 };
 ResultadoLoteComando ConferenciaTodas(const PedidoLote& pedido, const RelatoFalha& falha);
+
+// Why a batch's period is refused (empty when it is not): the first day
+// after the last, or longer than DiasMaximosLote days.
+QString MotivoPeriodoLote(const QDate& de, const QDate& ate);
 
 // The fiscal memory file of one cash desk's day against the head office (the
 // filter already valid). *aberta false when the central connection did not

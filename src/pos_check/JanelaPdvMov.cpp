@@ -1,4 +1,5 @@
 #include "pos_check/JanelaPdvMov.h"
+#include "pos_check/JanelaConferirPeriodo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -220,6 +221,14 @@ void JanelaPdvMov::montaControles() {
     cmdPesq_->setMaximumWidth(40);
     topo->addWidget(cmdPesq_, 1, 7);
     topo->setColumnStretch(8, 1);
+    // The batch of the chosen branches over a period, as the month's page.
+    auto* conferirPeriodo = new QPushButton(QStringLiteral("Conferir período…"), this);
+    conferirPeriodo->setObjectName(QStringLiteral("CmdConferirPeriodo"));
+    conferirPeriodo->setToolTip(QStringLiteral("Confere todos os caixas das filiais escolhidas no período e abre a "
+                                               "página da conferência no navegador"));
+    topo->addWidget(conferirPeriodo, 1, 8, Qt::AlignRight);
+    connect(conferirPeriodo, &QPushButton::clicked, this,
+            [this] { ConferePeriodoNaJanela(this, QDate::fromString(mskDtIni_->text(), QStringLiteral("dd/MM/yyyy"))); });
 
     lblCriarUma_ = new QLabel(CaptionLblCriarUma, this);
     lblCriarUma_->setObjectName(QStringLiteral("lblCriarUma"));

@@ -133,3 +133,17 @@ TEST_F(DominioCli, NuloObrigatorioEConfiguracaoAusente) {
 }
 
 } // namespace
+
+// One branch per file: a second --filial with another value is refused before
+// anything is read (it used to keep the last one silently); the same value
+// repeated is taken once.
+TEST_F(DominioCli, OpcaoDeUmValorRepetidaComOutroValorRecusada) {
+    const Execucao outra = roda(periodo() << "--filial" << "3");
+    EXPECT_EQ(outra.codigo, 2);
+    EXPECT_TRUE(outra.erro.contains("--filial: informado mais de uma vez, com valores diferentes (2 e 3)"))
+        << outra.erro.toStdString();
+    EXPECT_TRUE(outra.saida.isEmpty());
+    const Execucao mesma = roda(periodo() << "--filial" << "2" << "--de" << "02/11/2026");
+    EXPECT_NE(mesma.codigo, 2) << mesma.erro.toStdString();
+    EXPECT_TRUE(QFile::exists(mesma.saida)) << mesma.saida.toStdString();
+}

@@ -1,7 +1,10 @@
 // tarimo-conferencia end to end: configuration file, data source, store
 // settings of the branch, both forms, outputs and exit codes.
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -128,12 +131,14 @@ TEST_F(ConferenciaCli, TodasAsLojasDoPeriodo) {
     EXPECT_EQ(e.codigo, 2) << e.erro.toStdString(); // branch 8 unreachable
     QStringList linhas = e.saida.split('\n', Qt::SkipEmptyParts);
     ASSERT_EQ(linhas.size(), 1 + 4 + 4) << e.saida.toStdString();
-    EXPECT_EQ(linhas[0], "Filial;Caixa;Data;Cupons loja;Cupons matriz;Faltando;Cancelamento divergente;Pendentes;"
-                         "UUID divergente;Total loja;Total matriz;Consolidacao loja;Nao fiscais divergentes;"
-                         "Recebimentos divergentes;Receitas divergentes;Situacao");
-    EXPECT_EQ(linhas[1], "007;2;15/03/2024;2;1;1;0;0;0;1.235,50;1.234,50;0,00;0;0;0;DIVERGENTE");
-    EXPECT_EQ(linhas[2], "007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;0;0;0;OK");
-    EXPECT_EQ(linhas[3], "008;1;15/03/2024;;;;;;;;;;;;;SEM CONEXAO");
+    EXPECT_EQ(linhas[0], "Filial;Caixa;Data;Cupons loja;Cupons matriz;Falta efetuar gravacao;Nao encontrado;"
+                         "Cancelamento divergente;Pendencia consolidacao;Equalizar UUID;Total loja;Total matriz;"
+                         "Valor ISSQN;Consolidacao loja;Nao fiscais divergentes;Recebimentos divergentes;"
+                         "Receitas divergentes;Situacao;Cupons");
+    EXPECT_EQ(linhas[1], "007;2;15/03/2024;2;1;1;1;0;0;0;1.235,50;1.234,50;0,00;0,00;0;0;0;DIVERGENTE;"
+                         "Cupons fiscais - Falta efetuar gravacao: 2 / Cupons fiscais - Nao encontrado: 2");
+    EXPECT_EQ(linhas[2], "007;2;16/03/2024;0;0;0;0;0;0;0;0,00;0,00;0,00;0,00;0;0;0;OK;");
+    EXPECT_EQ(linhas[3], "008;1;15/03/2024;;;;;;;;;;;;;;;SEM CONEXAO;");
     EXPECT_EQ(linhas.mid(5), (QStringList{"#verificados=4", "#ok=1", "#divergentes=1", "#falhas=2"}));
     EXPECT_TRUE(e.erro.contains("Erro de Banco"));
 
@@ -180,9 +185,9 @@ TEST_F(ConferenciaCli, LojaQueNaoRespondeNaoPrendeOLote) {
     const Execucao e = roda({"--todas", "--de", "15/03/2024", "--ate", "15/03/2024", "--formato", "csv"});
     EXPECT_LT(t.elapsed(), 2000 + 5000);
     EXPECT_EQ(e.codigo, 2) << e.erro.toStdString();
-    EXPECT_TRUE(e.saida.contains("007;2;15/03/2024;2;1;1;0;0;0;1.235,50;1.234,50;0,00;0;0;0;DIVERGENTE"))
+    EXPECT_TRUE(e.saida.contains("007;2;15/03/2024;2;1;1;1;0;0;0;1.235,50;1.234,50;0,00;0,00;0;0;0;DIVERGENTE;"))
         << e.saida.toStdString();
-    EXPECT_TRUE(e.saida.contains("008;1;15/03/2024;;;;;;;;;;;;;SEM CONEXAO"));
+    EXPECT_TRUE(e.saida.contains("008;1;15/03/2024;;;;;;;;;;;;;;;SEM CONEXAO;"));
     EXPECT_TRUE(e.erro.contains("Erro de Conexão")) << e.erro.toStdString();
 }
 
@@ -231,17 +236,18 @@ TEST_F(ConferenciaCli, TodasAsAbasNoLoteEAbaLimita) {
         "nr_ecf_uuid, tp_cupom_nao_fiscal) values (1, 7, 2, 2, 41, '2024-03-16', 5, 'N41', 3)"));
     Execucao e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv"});
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
-    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;1;0;0;DIVERGENTE")) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;0;0;0;0;0;0;0;0,00;0,00;0,00;0,00;1;0;0;DIVERGENTE;"
+                                 "Cupons não fiscais - Não Importado Matriz: 41\n")) << e.saida.toStdString();
 
     e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv", "--aba",
               "fiscal"});
     EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
-    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;0;0;0;0;0;0;0,00;0,00;0,00;;;;OK")) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;0;0;0;0;0;0;0;0,00;0,00;0,00;0,00;;;;OK;\n")) << e.saida.toStdString();
 
     e = roda({"--todas", "--de", "16/03/2024", "--ate", "16/03/2024", "--filial", "7", "--formato", "csv", "--aba",
               "nao-fiscal,receitas"});
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
-    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;;;;;;;;;;1;;0;DIVERGENTE")) << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains("007;2;16/03/2024;;;;;;;;;;;;1;;0;DIVERGENTE;")) << e.saida.toStdString();
 }
 
 // Stores checked at the same time give the report and the messages of the
@@ -280,9 +286,12 @@ TEST_F(ConferenciaCli, ParaleloIgualAUmaLojaPorVez) {
                                             "008;1;16/03/2024", "009;1;15/03/2024", "009;1;16/03/2024",
                                             "009;4;15/03/2024", "009;4;16/03/2024", "011;1;15/03/2024",
                                             "011;1;16/03/2024"}));
-            EXPECT_TRUE(um.saida.contains("009;4;16/03/2024;1;1;0;0;0;0;3,00;3,00;0,00;0;0;0;OK"))
+            // The head office holds the coupon but not its sale: the window
+            // shows "Falta efetuar gravacao", so the day differs.
+            EXPECT_TRUE(um.saida.contains("009;4;16/03/2024;1;1;1;0;0;0;0;3,00;3,00;0,00;0,00;0;0;0;DIVERGENTE;"
+                                          "Cupons fiscais - Falta efetuar gravacao: 7"))
                 << um.saida.toStdString();
-            EXPECT_TRUE(um.saida.contains("011;1;15/03/2024;1;0;1;")) << um.saida.toStdString();
+            EXPECT_TRUE(um.saida.contains("011;1;15/03/2024;1;0;1;1;")) << um.saida.toStdString();
             EXPECT_TRUE(um.erro.contains("Filial 008: Nao foi possivel conectar na filial!"))
                 << um.erro.toStdString();
         }
@@ -290,4 +299,66 @@ TEST_F(ConferenciaCli, ParaleloIgualAUmaLojaPorVez) {
     const Execucao e = roda({"--todas", "--de", "15/03/2024", "--ate", "15/03/2024", "--paralelo", "0"});
     EXPECT_EQ(e.codigo, 2);
     EXPECT_TRUE(e.erro.contains("--paralelo: valor inválido: 0")) << e.erro.toStdString();
+}
+
+// Bounded work: a period over 366 days is refused naming the limit before
+// anything is read; an option repeated with its value is taken once (3,000
+// --filial 7 check branch 7 once); a single-value option given twice with
+// different values is refused.
+TEST_F(ConferenciaCli, TrabalhoLimitadoEOpcoesRepetidas) {
+    Execucao e = roda({"--todas", "--de", "01/01/1900", "--ate", "31/12/9999"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_TRUE(e.erro.contains("Período de 2.958.464 dias: o limite é 366 dias")) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.isEmpty());
+    e = roda({"--todas", "--de", "01/01/2024", "--ate", "31/12/2024", "--filial", "7", "--aba", "fiscal",
+              "--formato", "csv"});
+    EXPECT_EQ(e.codigo, 1) << e.erro.toStdString(); // 366 days: taken
+    EXPECT_EQ(e.saida.count('\n'), 1 + 366 + 4);
+
+    const QStringList umaVez = {"--todas", "--de", "15/03/2024", "--ate", "15/03/2024", "--formato", "csv",
+                                "--filial", "7"};
+    QStringList repetidas = umaVez;
+    for (int i = 0; i < 3000; ++i)
+        repetidas << "--filial" << (i % 2 ? "7" : "007");
+    repetidas << "--formato" << "csv";
+    const Execucao uma = roda(umaVez), varias = roda(repetidas);
+    EXPECT_EQ(uma.codigo, 1);
+    EXPECT_EQ(varias.codigo, uma.codigo);
+    EXPECT_EQ(varias.saida.toStdString(), uma.saida.toStdString());
+    EXPECT_EQ(uma.saida.count('\n'), 1 + 1 + 4);
+
+    e = roda({"--todas", "--de", "15/03/2024", "--ate", "15/03/2024", "--de", "16/03/2024"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_TRUE(e.erro.contains("--de: informado mais de uma vez, com valores diferentes (15/03/2024 e 16/03/2024)"))
+        << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.isEmpty());
+}
+
+// The page's destination is checked before any store is read and never
+// written through a link nor replaced unless asked.
+TEST_F(ConferenciaCli, PaginaNaoSubstituiNemSegueLink) {
+    QTemporaryDir d;
+    const QString pagina = d.filePath("mes.html"), alvo = d.filePath("alvo.txt"), link = d.filePath("link.html");
+    const QStringList base = {"--todas", "--de", "15/03/2024", "--ate", "15/03/2024", "--filial", "7", "--html"};
+    Execucao e = roda(base + QStringList{pagina});
+    EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
+    ASSERT_TRUE(QFile::exists(pagina));
+    const qint64 tamanho = QFileInfo(pagina).size();
+    e = roda(base + QStringList{pagina});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_TRUE(e.erro.contains("o arquivo já existe (use --substituir")) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.isEmpty()); // refused before the check
+    e = roda(base + QStringList{pagina, "--substituir"});
+    EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
+    EXPECT_NE(QFileInfo(pagina).size(), tamanho); // the new page names its options
+    QFile nova(pagina);
+    ASSERT_TRUE(nova.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(nova.readAll().contains("--substituir"));
+    QFile(alvo).open(QIODevice::WriteOnly);
+    ASSERT_TRUE(QFile::link(alvo, link));
+    e = roda(base + QStringList{link, "--substituir"});
+    EXPECT_EQ(e.codigo, 2);
+    EXPECT_TRUE(e.erro.contains("link simbólico")) << e.erro.toStdString();
+    EXPECT_EQ(QFileInfo(alvo).size(), 0);
+    EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
 }
