@@ -2,11 +2,16 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include "core/dados/FormasSqlServer.h"
 #include "support/Roteiro.h"
 
 namespace {
 class NovosRoteiros : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { tarimo::teste::instalaRoteirosNovos(); }
+    void OnTestStart(const ::testing::TestInfo& t) override {
+        tarimo::teste::instalaRoteirosNovos();
+        // The SQL Server forms collected from here on name the test.
+        tarimo::DefineContextoFormas(QStringLiteral("%1.%2").arg(t.test_suite_name(), t.name()));
+    }
 };
 } // namespace
 
