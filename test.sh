@@ -22,3 +22,10 @@ if [ -z "${TARIMO_SEM_RELOGIO_FALSO:-}" ]; then
   faketime -f '@2027-03-05 10:00:00' \
     scripts/pg-temporario -- ctest --test-dir build --output-on-failure -j "$(nproc)" "$@"
 fi
+
+# The Debian package of this tree, checked as a workstation would get it
+# (scripts/verifica-pacote). TARIMO_SEM_PACOTE=1 skips it.
+if [ -z "${TARIMO_SEM_PACOTE:-}" ]; then
+  echo "== pacote Debian =="
+  scripts/verifica-pacote build
+fi

@@ -14,8 +14,8 @@ const QString MunicipioDaCidade =
                    "ON GM.CD_MUNICIPIO = CM.CD_MUNICIPIO WHERE CM.CD_CID = %1)");
 } // namespace
 
-QString ConsultasDominio::filial() const {
-    return dialeto.select(QStringLiteral("F.CGC, C.UF"),
+QString ConsultasDominio::filial(bool comHora) const {
+    return dialeto.select(comHora ? QStringLiteral("F.CGC, C.UF, CURRENT_TIMESTAMP AS AGORA") : QStringLiteral("F.CGC, C.UF"),
                           QStringLiteral("PRC_FILIAL F LEFT JOIN GLB_CID C ON C.CD_CID = F.CD_CID"),
                           QStringLiteral("F.CD_EMP = ? AND F.CD_FILIAL = ?"), QString(), 1);
 }

@@ -17,7 +17,9 @@ struct ConsultasDominio {
     const Dialeto& dialeto;
 
     // company, branch
-    QString filial() const;
+    // The branch's CGC and state; with `comHora`, the server's moment too
+    // (column AGORA), read in the same statement.
+    QString filial(bool comHora = false) const;
     // (none)
     QString aliquotas() const;
     QString acumuladores() const;

@@ -175,7 +175,7 @@ private:
 void Execucao::leConsultasIniciais() {
     abre(
         QStringLiteral("a filial"),
-        sql_.filial().replace(QStringLiteral("F.CGC, C.UF"), QStringLiteral("F.CGC, C.UF, CURRENT_TIMESTAMP AS AGORA")),
+        sql_.filial(true),
         {empresa_, o_.filial});
     if (!proxima())
         throw Interrompe{QStringLiteral("Filial %1 não encontrada.").arg(o_.filial, 3, 10, QLatin1Char('0'))};

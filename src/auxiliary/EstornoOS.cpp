@@ -1,11 +1,13 @@
 #include "auxiliary/EstornoOS.h"
 
 #include <QSqlQuery>
+#include <optional>
 
 #include "core/configuracao/Estado.h"
 #include "core/dados/Dados.h"
 #include "core/dados/Transacao.h"
 #include "core/erros/TrataErro.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -28,6 +30,7 @@ bool executa(QSqlDatabase& c, const QString& sql, const QVariantList& valores, F
         falha = falhaDeSql(q, QStringLiteral("Estorno OS"));
         return false;
     }
+    AnotaInstrucao(sql, QStringLiteral("Estorno OS"));
     if (resultado)
         *resultado = std::move(q);
     return true;
@@ -65,8 +68,11 @@ Passo remove(QSqlDatabase& c, qint32 numero, qint32 ano, FimEstorno& recusa, Fal
         return Passo::Falhou;
     }
     QSqlQuery q;
+    AnotaFormaSqlServer(InstrucaoStatusComTrava(QStringLiteral("SQL SERVER")), QStringLiteral("Estorno OS"));
+    std::optional<SoDoTipoEmUso> proprio{std::in_place};
     if (!executa(c, InstrucaoStatusComTrava(estado().tipoBanco), {numero, ano}, falha, &q))
         return Passo::Falhou;
+    proprio.reset();
     if (!q.next()) {
         recusa = FimEstorno::NaoEncontrada;
         return Passo::Recusado;

@@ -9,6 +9,7 @@
 #include "core/configuracao/Estado.h"
 #include "core/dados/Dialeto.h"
 #include "core/interface/Relogio.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -111,6 +112,7 @@ bool ImportacaoClientes::prepara() {
         falha_ = falhaDeSql(q, QStringLiteral("BuscaCidade"));
         return false;
     }
+    AnotaInstrucao(estado().ultimaInstrucao, QStringLiteral("BuscaCidade"));
     cidades_.clear();
     while (q.next()) {
         const QString nome = q.value(1).toString();
@@ -126,6 +128,7 @@ bool ImportacaoClientes::prepara() {
         falha_ = falhaDeSql(q, QStringLiteral("ProximoCodigo"));
         return false;
     }
+    AnotaInstrucao(estado().ultimaInstrucao, QStringLiteral("ProximoCodigo"));
     proximo_ = q.value(0).isNull() ? 1 : q.value(0).toInt() + 1;
 
     const Dialeto& d = dialetoDe(conexao_);
@@ -137,6 +140,7 @@ bool ImportacaoClientes::prepara() {
             falha_ = falhaDeSql(q, QStringLiteral("DataServidor"));
             return false;
         }
+        AnotaInstrucao(instrucaoData, QStringLiteral("DataServidor"));
         hoje_ = d.dataLida(q.value(0));
     }
     q.finish();
@@ -193,6 +197,10 @@ bool ImportacaoClientes::executa(const QString& sql, const QVariantList& valores
         falha_ = falhaDeSql(q, QStringLiteral("ImportaRegistroCliente"));
         return false;
     }
+    // The column-array writes are PostgreSQL's own; elsewhere the
+    // multi-row statements run.
+    if (!postgres_)
+        AnotaInstrucao(sql, QStringLiteral("ImportaRegistroCliente"));
     return true;
 }
 
@@ -247,6 +255,10 @@ bool ImportacaoClientes::buscaChaves(const QList<LinhaCliente>& lote) {
             falha_ = falhaDeSql(q, origens[tipo]);
             return false;
         }
+        // The same look-up as the other databases make it, with its list.
+        AnotaInstrucao(postgres_ ? consultas[tipo].arg(QStringLiteral("IN (%1)").arg(marcadores(chaves[tipo].size())))
+                                 : sql,
+                       origens[tipo]);
         while (q.next()) {
             const qint32 codigo = q.value(1).toInt();
             if (codigo > 0)
@@ -622,8 +634,10 @@ bool ImportacaoClientes::pontoSalvamento(const QString& nome) {
     if (sql.isEmpty())
         return true;
     QSqlQuery q(conexao_);
-    if (q.exec(sql))
+    if (q.exec(sql)) {
+        AnotaInstrucao(sql, QStringLiteral("ImportaClientes"));
         return true;
+    }
     falha_ = falhaDeSql(q, QStringLiteral("ImportaClientes"));
     return false;
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "core/configuracao/Estado.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -70,6 +71,7 @@ bool ImportacaoCurva::executa(const QString& sql, const QVariantList& valores, Q
         falha_ = falhaDeSql(q, QStringLiteral("formImportaCurva"));
         return false;
     }
+    AnotaInstrucao(sql, QStringLiteral("formImportaCurva"));
     if (linhas)
         while (q.next())
             *linhas << QVariantList{q.value(0), q.value(1)};

@@ -12,6 +12,7 @@
 #include "core/dados/Transacao.h"
 #include "core/erros/TrataErro.h"
 #include "pos_check/Conferencia.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -71,6 +72,8 @@ bool roda(QSqlDatabase& conexao, const Instrucao& i, Falha& falha, bool* nenhuma
     }
     if (ok && i.exigeLinha && q.numRowsAffected() == 0)
         *nenhumaLinha = true;
+    if (ok)
+        AnotaInstrucao(i.sql, QStringLiteral("ExecutaAcaoCupom"));
     if (!ok) {
         falha = falhaDeSql(q, QStringLiteral("ExecutaAcaoCupom"));
         if (falha.vazia())

@@ -13,6 +13,7 @@
 #include "core/configuracao/Estado.h"
 #include "core/erros/Falha.h"
 #include "core/erros/TrataErro.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -71,6 +72,7 @@ bool le(ResultadoSql& resultado, const QString& sql) {
         consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
         estado().ultimaInstrucao = sql;
         if (consulta.exec(sql)) {
+            AnotaInstrucao(sql, tela);
             resultado.carrega(consulta);
             return true;
         }

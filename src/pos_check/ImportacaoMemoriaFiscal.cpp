@@ -12,6 +12,7 @@
 #include "core/dados/Dialeto.h"
 #include "core/dados/Transacao.h"
 #include "pos_check/MemoriaFiscal.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -57,9 +58,7 @@ public:
             return gravaArranjos(db, falha);
         for (qsizetype inicio = 0; inicio < linhas_.size(); inicio += kLinhasPorInstrucao) {
             const qsizetype n = std::min<qsizetype>(kLinhasPorInstrucao, linhas_.size() - inicio);
-            QString tupla = QStringLiteral("(") + QStringList(colunas_, QStringLiteral("?")).join(u',') + u')';
-            QString sql = cabeca_ + QStringLiteral(" SELECT ") + selecao_ + QStringLiteral(" FROM (VALUES ") +
-                          QStringList(n, tupla).join(u',') + QStringLiteral(") AS V(") + apelidos_ + u')';
+            const QString sql = instrucaoValores(n);
             QSqlQuery q(db);
             if (!q.prepare(sql)) {
                 falha = falhaDeSql(q, QStringLiteral("ImportaMemoriaFiscal"));
@@ -73,11 +72,19 @@ public:
                 falha = falhaDeSql(q, QStringLiteral("ImportaMemoriaFiscal"));
                 return false;
             }
+            AnotaInstrucao(sql, QStringLiteral("ImportaMemoriaFiscal"));
         }
         return true;
     }
 
 private:
+    // n rows as a VALUES list, for the databases without array parameters.
+    QString instrucaoValores(qsizetype n) const {
+        const QString tupla = QStringLiteral("(") + QStringList(colunas_, QStringLiteral("?")).join(u',') + u')';
+        return cabeca_ + QStringLiteral(" SELECT ") + selecao_ + QStringLiteral(" FROM (VALUES ") +
+               QStringList(n, tupla).join(u',') + QStringLiteral(") AS V(") + apelidos_ + u')';
+    }
+
     // Text array literal of one column: every element quoted, nulls as NULL.
     QString arranjo(qsizetype inicio, qsizetype n, int coluna) const {
         QString t = QStringLiteral("{");
@@ -115,6 +122,8 @@ private:
                 falha = falhaDeSql(q, QStringLiteral("ImportaMemoriaFiscal"));
                 return false;
             }
+            // What the other databases run for the same rows.
+            AnotaInstrucao(instrucaoValores(n), QStringLiteral("ImportaMemoriaFiscal"));
         }
         return true;
     }

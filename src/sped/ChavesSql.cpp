@@ -10,6 +10,7 @@
 #include "core/erros/TrataErro.h"
 #include "sped/InstrucoesErp.h"
 #include "sped/OcorrenciaCentral.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo::sped {
 
@@ -166,6 +167,7 @@ bool LeLinhas(QSqlDatabase conexao, const QString& sql, const QVariantList& para
             ok = q.exec();
         }
         if (ok) {
+            AnotaInstrucao(sql, QStringLiteral("LeLinhas"));
             while (q.next())
                 linha(q);
         } else {
@@ -197,6 +199,7 @@ bool Executa(QSqlDatabase conexao, const QString& sql, const QVariantList& param
             *erro = falhaDeSql(q).texto;
         return false;
     }
+    AnotaInstrucao(sql, QStringLiteral("Executa"));
     if (afetadas)
         *afetadas = q.numRowsAffected();
     if (resultado)

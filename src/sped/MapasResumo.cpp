@@ -10,6 +10,7 @@
 #include "core/dados/ProximoRegistroLock.h"
 #include "core/dados/Transacao.h"
 #include "core/erros/TrataErro.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -110,6 +111,7 @@ std::optional<Falha> insereLinhas(QSqlDatabase c, const QString& tabela, const Q
                 q.addBindValue(v);
         if (!q.exec())
             return falhaDeSql(q, Origem);
+        AnotaInstrucao(sql, Origem);
     }
     return std::nullopt;
 }

@@ -9,6 +9,7 @@
 #include "core/dados/Transacao.h"
 #include "core/erros/Falha.h"
 #include "sped/GravacaoOcorrencias.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -28,6 +29,7 @@ bool prepara(QSqlQuery& q, const QString& sql, const QVariantList& parametros, Q
             motivo = q.lastError().text();
         return false;
     }
+    AnotaInstrucao(sql, QStringLiteral("PassosOcorrencia"));
     return true;
 }
 

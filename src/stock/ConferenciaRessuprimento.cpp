@@ -8,6 +8,7 @@
 #include "core/dados/Dialeto.h"
 #include "core/dados/Transacao.h"
 #include "core/interface/Relogio.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -162,6 +163,10 @@ bool ConferenciaRessuprimento::roda(const QString& sql, const QVariantList& valo
         }
         return false;
     }
+    // The single-statement forms are PostgreSQL's own; the other databases
+    // run the general ones (collected when the tests run that path).
+    if (!formaPostgres())
+        AnotaInstrucao(sql, QStringLiteral("EST_PROD_TRANSF_CONF"));
     if (afetadas)
         *afetadas = q.numRowsAffected();
     if (leitor)

@@ -12,6 +12,7 @@
 #include "core/erros/Falha.h"
 #include "core/erros/TrataErro.h"
 #include "core/interface/Mensagens.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -46,6 +47,7 @@ bool roda(const QString& sql, const QVariantList& valores, Falha& falha) {
         falha = falhaDeSql(q, QStringLiteral("UnePrincipios"));
         return false;
     }
+    AnotaInstrucao(sql, QStringLiteral("UnePrincipios"));
     GravaLogConsulta(sql);
     return true;
 }

@@ -8,6 +8,7 @@
 #include "core/configuracao/Estado.h"
 #include "core/configuracao/Ini.h"
 #include "core/interface/Mensagens.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -57,8 +58,10 @@ int ResolucaoCodigo::leModo() {
     q.setForwardOnly(true);
     if (q.prepare(QStringLiteral("select ign_cd_prod_int from prc_emp where cd_emp = ?"))) {
         q.addBindValue(int(estado().cdEmp));
-        if (q.exec() && q.next())
+        if (q.exec() && q.next()) {
+            AnotaInstrucao(q.lastQuery(), QStringLiteral("BuscaCodigoProduto"));
             modo = q.value(0).toInt();
+        }
     }
     if (modo == 0) {
         const QString ini = estado().caminhoIni.isEmpty() ? CaminhoArquivoIni() : estado().caminhoIni;
@@ -162,6 +165,7 @@ QList<CandidatoProduto> ResolucaoCodigo::BuscaCodigoProduto(const QString& texto
         }
         if (!ok)
             return {};
+        AnotaInstrucao(sql, QStringLiteral("BuscaCodigoProduto"));
         if (falha)
             *falha = {};
         QSqlQuery& q = preparadas_[sql];

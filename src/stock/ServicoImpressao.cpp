@@ -6,6 +6,7 @@
 #include <QPrinterInfo>
 #include <QSqlQuery>
 #include <QVariant>
+#include <optional>
 
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
@@ -15,6 +16,7 @@
 #include "core/dados/Transacao.h"
 #include "core/erros/Falha.h"
 #include "stock/DesenhoListaSeparacao.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -41,6 +43,7 @@ bool roda(const QString& sql, const QVariantList& valores, ResultadoSql* resulta
             *erro = falhaDeSql(q, QStringLiteral("ServicoImpressao")).texto.trimmed();
         return false;
     }
+    AnotaInstrucao(sql, QStringLiteral("ServicoImpressao"));
     if (resultado)
         resultado->carrega(q);
     GravaLogConsulta(sql);
@@ -162,6 +165,7 @@ QString InstrucaoItensLista(DesenhoLista desenho, bool perfumaria, bool ordenarP
 bool AjustaSessaoServico() {
     if (sqlServer())
         return true;
+    const SoDoTipoEmUso proprio;
     return roda(QStringLiteral("SET max_parallel_workers_per_gather = 0"), {}, nullptr, nullptr);
 }
 
@@ -174,6 +178,10 @@ QList<ChaveRessuprimento> BuscaRessuprimentosPendentes(const OpcoesServicoImpres
         for (qint32 l : linhas)
             valores << l;
     ResultadoSql rs;
+    AnotaFormaSqlServer(
+        InstrucaoBuscaPendentes(QStringLiteral("SQL SERVER"), opcoes.perfumaria, int(linhas.size()), opcoes.somenteOnLine),
+        QStringLiteral("ServicoImpressao"));
+    const SoDoTipoEmUso proprio;
     if (!roda(InstrucaoBuscaPendentes(estado().tipoBanco, opcoes.perfumaria, int(linhas.size()), opcoes.somenteOnLine),
               valores, &rs, erro))
         return r;
@@ -250,8 +258,11 @@ ResultadoRessuprimento ProcessaRessuprimento(const ChaveRessuprimento& chave, co
     QString erro;
     ResultadoSql rs;
     // The claim: a header locked by another workstation is not waited for.
+    AnotaFormaSqlServer(InstrucaoReservaCabecalho(QStringLiteral("SQL SERVER")), QStringLiteral("ServicoImpressao"));
+    std::optional<SoDoTipoEmUso> proprio{std::in_place};
     if (!roda(InstrucaoReservaCabecalho(estado().tipoBanco), k, &rs, &erro))
         return falhou(erro);
+    proprio.reset();
     if (!rs.next()) {
         t.desfaz();
         r.situacao = SituacaoRessuprimento::EmOutraEstacao;

@@ -1,5 +1,6 @@
 #include "support/ProgramaTeste.h"
 
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace tarimo::teste {
@@ -12,7 +13,12 @@ Execucao TerminaPrograma(QProcess& processo) {
 
 Execucao RodaPrograma(const QString& caminho, const QStringList& argumentos, const QProcessEnvironment& ambiente) {
     QProcess p;
-    p.setProcessEnvironment(ambiente);
+    QProcessEnvironment e = ambiente;
+    // The statements of the program are collected under the test's name.
+    if (const ::testing::TestInfo* t = ::testing::UnitTest::GetInstance()->current_test_info())
+        e.insert(QStringLiteral("TARIMO_FORMAS_CONTEXTO"), QStringLiteral("%1.%2 (%3)").arg(
+                     t->test_suite_name(), t->name(), QFileInfo(caminho).fileName()));
+    p.setProcessEnvironment(e);
     p.start(caminho, argumentos);
     return TerminaPrograma(p);
 }

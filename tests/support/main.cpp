@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 
+#include "core/dados/FormasSqlServer.h"
 #include "support/Roteiro.h"
 
 namespace {
@@ -18,7 +19,11 @@ void semRuidoDaPlataforma(QtMsgType tipo, const QMessageLogContext& contexto, co
 }
 
 class NovosRoteiros : public ::testing::EmptyTestEventListener {
-    void OnTestStart(const ::testing::TestInfo&) override { tarimo::teste::instalaRoteirosNovos(); }
+    void OnTestStart(const ::testing::TestInfo& t) override {
+        tarimo::teste::instalaRoteirosNovos();
+        // The SQL Server forms collected from here on name the test.
+        tarimo::DefineContextoFormas(QStringLiteral("%1.%2").arg(t.test_suite_name(), t.name()));
+    }
 };
 } // namespace
 

@@ -16,6 +16,7 @@
 #include "core/configuracao/ConexaoErp.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/dados/Dialeto.h"
+#include "core/dados/FormasSqlServer.h"
 #include "core/dados/LeituraOdbc.h"
 #include "core/interface/Entrada.h"
 #include "core/configuracao/Estado.h"
@@ -217,6 +218,7 @@ bool roda(QSqlDatabase conexao, const QString& sql, const QVariantList& parametr
             falha = Falha{CodigoFalha::Geral, q.lastError().text(), origem, {}};
         return false;
     }
+    AnotaInstrucao(sql, origem);
     if (resultado)
         resultado->carrega(q);
     return true;
@@ -405,8 +407,10 @@ bool ExecutaConsultas(QList<ResultadoSql>& resultados, const QList<ConsultaSql>&
     if (voltaAoRepouso)
         garanteTempoLimite(c, d, tempoRepouso(loja), ignorada, origem);
     if (ok) {
-        for (const QString& t : std::as_const(textos))
+        for (const QString& t : std::as_const(textos)) {
+            AnotaInstrucao(t, origem);
             GravaLogConsulta(t);
+        }
         return true;
     }
     resultados.clear();

@@ -10,6 +10,7 @@
 
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
+#include "core/dados/FormasSqlServer.h"
 #include "core/interface/Relogio.h"
 
 namespace tarimo {
@@ -331,7 +332,7 @@ const Dialeto& dialetoEmCache(const QString& tipo) {
     if (it == cache.end()) {
         std::shared_ptr<Dialeto> d = criaDialeto(chave);
         if (!d)
-            d = std::make_shared<Padrao>();
+            d = GemeoParaFormas(std::make_unique<Padrao>());
         it = cache.insert(chave, d);
     }
     return *it.value();
@@ -356,7 +357,8 @@ QString sgbdDaConexao(const QSqlDatabase& conexao) {
 
 } // namespace
 
-std::unique_ptr<Dialeto> criaDialeto(const QString& tipoBanco) {
+namespace {
+std::unique_ptr<Dialeto> criaDialetoProprio(const QString& tipoBanco) {
     const QString t = tipoBanco.toUpper();
     if (t == QLatin1String("SQL SERVER"))
         return std::make_unique<SqlServer>();
@@ -371,6 +373,12 @@ std::unique_ptr<Dialeto> criaDialeto(const QString& tipoBanco) {
     if (t == QLatin1String("ACCESS97") || t == QLatin1String("ACCESS2000"))
         return std::make_unique<Access>(t);
     return nullptr;
+}
+} // namespace
+
+std::unique_ptr<Dialeto> criaDialeto(const QString& tipoBanco) {
+    // While the SQL Server forms are collected, a twin that answers the same.
+    return GemeoParaFormas(criaDialetoProprio(tipoBanco));
 }
 
 const Dialeto& dialetoCentral() { return dialetoEmCache(estado().tipoBanco); }

@@ -51,7 +51,7 @@ public:
 
     // --- statements ---------------------------------------------------------
     virtual QString operadorConcatenacao() const = 0;
-    QString concatena(const QStringList& partes) const;
+    virtual QString concatena(const QStringList& partes) const;
 
     // "Select colunas From tabelas [Where ...] [Order By ...]" with at most
     // `limite` rows when limite > 0, placed where the kind wants it.

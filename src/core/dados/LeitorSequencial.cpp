@@ -1,4 +1,5 @@
 #include "core/dados/LeitorSequencial.h"
+#include "core/dados/FormasSqlServer.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -20,8 +21,10 @@ bool LeitorSequencial::rodaSessao(const QString& sql) {
     if (sql.isEmpty())
         return true;
     QSqlQuery q(conexao_);
-    if (q.exec(sql))
+    if (q.exec(sql)) {
+        AnotaInstrucao(sql, QStringLiteral("LeitorSequencial"));
         return true;
+    }
     falha_ = falhaDeSql(q, QStringLiteral("LeitorSequencial"));
     return false;
 }
@@ -64,6 +67,7 @@ bool LeitorSequencial::abre(const QString& instrucao, const QVariantList& parame
             falha_ = Falha{CodigoFalha::Geral, consulta_.lastError().text(), QStringLiteral("LeitorSequencial"), {}};
         return false;
     }
+    AnotaInstrucao(leitura.instrucao, QStringLiteral("LeitorSequencial"));
     GravaLogConsulta(instrucao);
     const QSqlRecord r = consulta_.record();
     for (int i = 0; i < r.count(); ++i)

@@ -1,4 +1,5 @@
 #include "core/dados/ProximoRegistroLock.h"
+#include "core/dados/FormasSqlServer.h"
 
 #include <QSqlQuery>
 #include <limits>
@@ -42,6 +43,7 @@ std::optional<qint32> ProximoRegistroTravado(QSqlDatabase conexao, const QString
         GravaLogConsulta(antes);
         if (!q.exec(antes))
             return falhou(falhaDeSql(q, Origem));
+        AnotaInstrucao(antes, Origem);
     }
     estado().ultimaInstrucao = m.instrucao;
     GravaLogConsulta(m.instrucao);
@@ -52,6 +54,7 @@ std::optional<qint32> ProximoRegistroTravado(QSqlDatabase conexao, const QString
         q.addBindValue(p);
     if (!q.exec())
         return falhou(falhaDeSql(q, Origem));
+    AnotaInstrucao(m.instrucao, Origem);
     if (!q.next() || q.isNull(0))
         return 1;
     const QString texto = q.value(0).toString().trimmed();

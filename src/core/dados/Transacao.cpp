@@ -1,4 +1,5 @@
 #include "core/dados/Transacao.h"
+#include "core/dados/FormasSqlServer.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -25,8 +26,10 @@ bool executa(QSqlDatabase& conexao, const QString& sql, Falha* falha) {
     if (sql.isEmpty())
         return true;
     QSqlQuery q(conexao);
-    if (q.exec(sql))
+    if (q.exec(sql)) {
+        AnotaInstrucao(sql, QStringLiteral("Transacao"));
         return true;
+    }
     if (falha)
         *falha = falhaDeSql(q, QStringLiteral("Transacao"));
     return false;

@@ -1,6 +1,7 @@
 #include "core/interface/JanelaConsulta.h"
 
 #include <QApplication>
+#include <optional>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -26,6 +27,7 @@
 #include "core/interface/Grade.h"
 #include "core/interface/Mensagens.h"
 #include "core/interface/Relogio.h"
+#include "core/dados/FormasSqlServer.h"
 
 namespace tarimo {
 
@@ -551,6 +553,16 @@ void JanelaConsulta::pesquisa() {
 bool JanelaConsulta::executa(ResultadoSql& resultado, const FiltroPesquisa& filtro) {
     resultado.limpa();
     const QString tipo = estado().tipoBanco.trimmed().toUpper();
+    if (ColetandoFormasSqlServer() && tipo != QLatin1String("SQL SERVER")) {
+        // The same search as SQL Server gets it: its filter and its statement.
+        const PesquisaMontada outra = MontaPesquisa(definicao_, entrada(), false);
+        if (outra.ok())
+            AnotaFormaSqlServer(InstrucaoOutros(QStringLiteral("SQL SERVER"), definicao_.tabelas, definicao_.campos,
+                                                outra.filtro.condicao, outra.filtro.ordenacao),
+                                QStringLiteral("JanelaConsulta"));
+    }
+    const std::optional<SoDoTipoEmUso> proprio =
+        tipo == QLatin1String("POSTGRESQL") ? std::optional<SoDoTipoEmUso>(std::in_place) : std::nullopt;
     if (tipo == QLatin1String("POSTGRESQL")) {
         // ConsultaPostgres: the search runs on the store data source of the
         // current branch when this workstation has one; a head office without
