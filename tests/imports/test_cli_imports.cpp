@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/AccessDanificado.h"
 #include "support/BancoTeste.h"
 #include "support/ProgramaTeste.h"
 #include "support/Roteiro.h"
@@ -109,7 +110,8 @@ TEST_F(ImportsCli, CurvaTodasAsFaixasEFaixaDesconhecida) {
     const QString mdb = tmp.filePath("curva.mdb");
     ASSERT_TRUE(QFile::copy(QStringLiteral(TARIMO_FIXTURES "/access/curva_parametros.mdb"), mdb));
     central.executa(QStringLiteral(
-        "insert into est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) values (1, 'MEDICAMENTOS'), (2, 'LINHA_ESPECIAL');"
+        "insert into est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) values (1, 'MEDICAMENTOS'), (2, "
+        "'LINHA_ESPECIAL');"
         "insert into est_arv_md_f_grp_param (cd_grp_param, ds_grp_param) values (1, 'MEDICAMENTOS - A -  VENDAS 20'),"
         " (2, 'LINHAXESPECIAL - C -  VENDAS 20'), (3, 'LINHA_ESPECIAL - C -  VENDAS 20');"));
     Execucao e = roda("tarimo-importa-curva", {mdb, "--faixa", "20", "--verificar"});
@@ -131,6 +133,29 @@ TEST_F(ImportsCli, CurvaTodasAsFaixasEFaixaDesconhecida) {
     EXPECT_EQ(e.codigo, 2);
     EXPECT_TRUE(e.erro.contains(QStringLiteral("Tabela Vendas-30 não encontrada no arquivo.")));
     EXPECT_EQ(roda("tarimo-importa-curva", {tmp.filePath("nada.mdb")}).codigo, 2);
+}
+
+// A damaged curve file updates nothing, for one band or all, whichever table
+// the damage hit.
+TEST_F(ImportsCli, CurvaDeArquivoDanificadoNaoAlteraNada) {
+    central.executa(QStringLiteral(
+        "insert into est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) values (1, 'MEDICAMENTOS');"
+        "insert into est_arv_md_f_grp_param (cd_grp_param, ds_grp_param) values (1, 'MEDICAMENTOS - A -  VENDAS 20'),"
+        " (2, 'MEDICAMENTOS - A -  VENDAS 10')"));
+    const QString origem = QStringLiteral(TARIMO_FIXTURES "/access/curva_parametros.mdb");
+    const QString danificado = tmp.filePath(QStringLiteral("danificado.mdb"));
+    for (const DanoAccess& dano : DanosAccess(origem)) {
+        for (const QStringList& faixa : {QStringList(), QStringList{"--faixa", "20"}}) {
+            SCOPED_TRACE(dano.descricao.toStdString() + " " + faixa.join(' ').toStdString());
+            ASSERT_TRUE(AplicaDanoAccess(origem, danificado, dano));
+            const Execucao e = roda("tarimo-importa-curva", QStringList{danificado} + faixa);
+            EXPECT_EQ(e.codigo, 2);
+            EXPECT_TRUE(e.erro.contains(QStringLiteral("Arquivo Access danificado: %1 (").arg(danificado)))
+                << e.erro.toStdString();
+            EXPECT_FALSE(TemLinhaDaBibliotecaAccess(e.erro)) << e.erro.toStdString();
+            EXPECT_EQ(central.valor("select sum(emax) + sum(eseg) from est_arv_md_f_grp_param"), "0.0000");
+        }
+    }
 }
 
 TEST_F(ImportsCli, GeraScriptArquivoSaidaPadraoEFalhas) {
