@@ -233,6 +233,22 @@ TEST_F(ImportsCli, GeraScriptArquivoSaidaPadraoEFalhas) {
     e = roda("tarimo-gera-script", {"TAB_SCRIPT"}, home);
     EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
     EXPECT_TRUE(QFile::exists(home + "/TAB_SCRIPT.sql"));
+    // never through a symbolic link, dangling or not: the link's target stays as it was
+    const QString alvo = arquivo("alvo.sql", "original");
+    const QString link = tmp.filePath("link.sql"), pendente = tmp.filePath("pendente.sql");
+    ASSERT_TRUE(QFile::link(alvo, link));
+    ASSERT_TRUE(QFile::link(tmp.filePath("criado.sql"), pendente));
+    for (const QString& destino : {link, pendente}) {
+        e = roda("tarimo-gera-script", {"TAB_SCRIPT", "--saida", destino});
+        EXPECT_EQ(e.codigo, 2) << destino.toStdString();
+        EXPECT_TRUE(e.erro.contains(QStringLiteral("é um link simbólico"))) << e.erro.toStdString();
+    }
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "original");
+    }
+    EXPECT_FALSE(QFile::exists(tmp.filePath("criado.sql")));
     EXPECT_EQ(roda("tarimo-gera-script", {"nao_existe", "--saida", "-"}).codigo, 2);
     EXPECT_EQ(roda("tarimo-gera-script", {"../x", "--saida", "-"}).codigo, 2);
     EXPECT_FALSE(QFile::exists(tmp.filePath("x.sql")));
