@@ -73,7 +73,8 @@ QByteArray CodificaCampo(const QString& texto, int* trocados) {
     return r;
 }
 
-ArquivoDominio::ArquivoDominio(QString caminho) : caminho_(std::move(caminho)) {}
+ArquivoDominio::ArquivoDominio(QString caminho, ArquivoSaida::Existente existente)
+    : caminho_(std::move(caminho)), existente_(existente) {}
 
 ArquivoDominio::~ArquivoDominio() {
     descarta();
@@ -101,18 +102,19 @@ bool ArquivoDominio::abre() {
     linhas_ = 0;
     publicado_ = false;
     buffer_.clear();
-    arquivo_ = std::make_unique<QSaveFile>(caminho_);
-    // Never write in place: without the temporary file there is no atomic
-    // replacement.
-    arquivo_->setDirectWriteFallback(false);
-    if (!arquivo_->open(QIODevice::WriteOnly))
-        return falhou(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho_), arquivo_->errorString()));
+    jaExiste_ = false;
+    arquivo_ = std::make_unique<ArquivoSaida>(caminho_, existente_);
+    if (!arquivo_->abre()) {
+        jaExiste_ = arquivo_->jaExiste();
+        const QString motivo = arquivo_->erro();
+        arquivo_.reset();
+        return falhou(motivo);
+    }
     return true;
 }
 
 bool ArquivoDominio::gravaBytes(const QByteArray& bytes) {
-    return arquivo_->write(bytes) == bytes.size();
+    return arquivo_->arquivo().write(bytes) == bytes.size();
 }
 
 bool ArquivoDominio::escreve(const QStringList& campos) {
@@ -159,7 +161,7 @@ bool ArquivoDominio::escreve(const QStringList& campos) {
     if (buffer_.size() >= TamanhoBloco) {
         if (!gravaBytes(buffer_))
             return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(caminho_), arquivo_->errorString()));
+                              .arg(QDir::toNativeSeparators(caminho_), arquivo_->arquivo().errorString()));
         buffer_.clear();
     }
     return true;
@@ -170,16 +172,13 @@ bool ArquivoDominio::publica() {
         return false;
     if (!buffer_.isEmpty() && !gravaBytes(buffer_))
         return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho_), arquivo_->errorString()));
+                          .arg(QDir::toNativeSeparators(caminho_), arquivo_->arquivo().errorString()));
     buffer_.clear();
-    if (!arquivo_->flush() || ::fsync(arquivo_->handle()) != 0)
-        return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho_), arquivo_->errorString()));
-    if (!arquivo_->commit()) {
-        const QString motivo = arquivo_->errorString();
+    if (!arquivo_->publica()) {
+        jaExiste_ = arquivo_->jaExiste();
+        const QString motivo = arquivo_->erro();
         arquivo_.reset();
-        return falhou(
-            QStringLiteral("Falha ao publicar o arquivo %1: %2").arg(QDir::toNativeSeparators(caminho_), motivo));
+        return falhou(motivo);
     }
     arquivo_.reset();
     publicado_ = true;
@@ -190,10 +189,7 @@ bool ArquivoDominio::publica() {
 }
 
 void ArquivoDominio::descarta() {
-    if (arquivo_) {
-        arquivo_->cancelWriting();
-        arquivo_.reset(); // the temporary file goes with it
-    }
+    arquivo_.reset(); // the temporary file goes with it
     buffer_.clear();
 }
 

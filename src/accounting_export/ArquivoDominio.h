@@ -5,10 +5,11 @@
 // written, flushed and checked, so a failed or cancelled run never leaves a
 // partial file nor touches an older one.
 #include <QHash>
-#include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+#include "core/servicos/ArquivoSaida.h"
 
 namespace tarimo::dominio {
 
@@ -21,7 +22,9 @@ QByteArray CodificaCampo(const QString& texto, int* trocados = nullptr);
 
 class ArquivoDominio {
 public:
-    explicit ArquivoDominio(QString caminho);
+    // `existente`: what publishing does when the name is taken (a symbolic
+    // link is always refused).
+    explicit ArquivoDominio(QString caminho, ArquivoSaida::Existente existente = ArquivoSaida::Existente::Substitui);
     virtual ~ArquivoDominio();
     ArquivoDominio(const ArquivoDominio&) = delete;
     ArquivoDominio& operator=(const ArquivoDominio&) = delete;
@@ -39,6 +42,8 @@ public:
     void descarta();
 
     int linhas() const { return linhas_; }
+    // Publishing found the name taken (another run got there first).
+    bool jaExiste() const { return jaExiste_; }
     const QString& erro() const { return erro_; }
     // Values changed to keep the layout (a "|", CR or LF in a value, a
     // character outside Windows-1252).
@@ -48,19 +53,21 @@ public:
 protected:
     // The byte sink, replaceable by tests to make a write fail.
     virtual bool gravaBytes(const QByteArray& bytes);
-    QSaveFile* arquivo() { return arquivo_.get(); }
+    QFile* arquivo() { return arquivo_ ? &arquivo_->arquivo() : nullptr; }
 
 private:
     bool falhou(const QString& texto);
 
     QString caminho_;
-    std::unique_ptr<QSaveFile> arquivo_;
+    ArquivoSaida::Existente existente_;
+    std::unique_ptr<ArquivoSaida> arquivo_;
     QByteArray buffer_;
     QString erro_;
     QStringList avisos_;
     int avisosOmitidos_ = 0;
     int linhas_ = 0;
     bool publicado_ = false;
+    bool jaExiste_ = false;
 };
 
 } // namespace tarimo::dominio

@@ -37,6 +37,11 @@ bool filialListada(qint32 filial, bool* ok) {
     return !r.vazio();
 }
 
+QString JaExiste(const QString& caminho) {
+    return QStringLiteral("O arquivo %1 já existe (use --substituir para trocá-lo).")
+        .arg(QDir::toNativeSeparators(caminho));
+}
+
 } // namespace
 
 ResultadoDominio ExportaDominioAgendado(const PedidoExportacao& pedido) {
@@ -45,9 +50,13 @@ ResultadoDominio ExportaDominioAgendado(const PedidoExportacao& pedido) {
     QString motivo;
     if (!CriaPastaDominio(QFileInfo(caminho).path(), &motivo))
         return recusa(motivo);
-    if (QFileInfo::exists(caminho) && !pedido.substituir)
-        return recusa(QStringLiteral("O arquivo %1 já existe (use --substituir para trocá-lo).")
+    // Checked here to spare the run; the final rename checks again in the
+    // same step that gives the name, for a run that took it meanwhile.
+    if (EhLinkSimbolico(caminho))
+        return recusa(QStringLiteral("O destino %1 é um link simbólico: o arquivo não é gravado através de links.")
                           .arg(QDir::toNativeSeparators(caminho)));
+    if (QFileInfo::exists(caminho) && !pedido.substituir)
+        return recusa(JaExiste(caminho));
 
     // Without the file the connection would ask for a configuration window.
     const QString ini = CaminhoArquivoIni(QStringLiteral("VELA2.ini"));
@@ -75,8 +84,11 @@ ResultadoDominio ExportaDominioAgendado(const PedidoExportacao& pedido) {
     {
         ExportacaoDominio e(QSqlDatabase::database(nomeLeitura, false), dialetoCentral());
         e.progresso = pedido.progresso;
-        ArquivoDominio arquivo(caminho);
+        ArquivoDominio arquivo(caminho, pedido.substituir ? ArquivoSaida::Existente::Substitui
+                                                          : ArquivoSaida::Existente::Recusa);
         r = e.executa(o, arquivo);
+        if (!r.publicado && arquivo.jaExiste())
+            r.erro = JaExiste(caminho);
     }
     QSqlDatabase::database(nomeLeitura, false).close();
     conexaoCentral().close();

@@ -1,7 +1,12 @@
 #include "imports/ArquivoClientes.h"
 
+#include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
+#include <QSet>
 #include <QStringDecoder>
+#include <algorithm>
+#include <sys/stat.h>
 
 namespace tarimo {
 
@@ -109,52 +114,254 @@ LinhaCliente LeLinhaCliente(int numero, const QStringList& c) {
     return l;
 }
 
-ArquivoClientes LeConteudoClientes(const QByteArray& bytes, CodificacaoArquivo codificacao) {
-    ArquivoClientes a;
-    bool ok = true;
-    const QString texto = DecodificaArquivo(bytes, codificacao, &a.codificacao, &ok);
-    if (!ok) {
-        a.falha = QStringLiteral("O arquivo não está em UTF-8 válido.");
-        return a;
-    }
-    QStringList linhas = texto.split(QLatin1Char('\n'));
-    if (!linhas.isEmpty() && linhas.last().isEmpty())
-        linhas.removeLast(); // the line break that ends the last line opens no line
-    a.linhas = int(linhas.size());
-    a.clientes.reserve(linhas.size());
-    for (int i = 0; i < linhas.size(); ++i) {
-        QString linha = linhas.at(i);
-        if (linha.endsWith(QLatin1Char('\r')))
+namespace {
+
+// The lines of a device, one at a time, each at most TamanhoMaximoLinha bytes:
+// a longer line is skipped to its end and only said to be long.
+class LinhasDoArquivo {
+public:
+    explicit LinhasDoArquivo(QIODevice& d) : d_(d) {}
+
+    // false at the end of the file or on a read fault (erro()).
+    bool proxima(QByteArray& linha, bool& longa) {
+        longa = false;
+        if (d_.atEnd())
+            return false;
+        linha = d_.readLine(TamanhoMaximoLinha + 2);
+        if (linha.isEmpty() && !d_.atEnd()) {
+            erro_ = true;
+            return false;
+        }
+        if (!linha.endsWith('\n') && !d_.atEnd()) {
+            longa = true;
+            // the rest of the line, never kept
+            while (!d_.atEnd()) {
+                const QByteArray resto = d_.readLine(TamanhoMaximoLinha);
+                if (resto.isEmpty()) {
+                    erro_ = !d_.atEnd();
+                    break;
+                }
+                if (resto.endsWith('\n'))
+                    break;
+            }
+            linha.clear();
+        }
+        if (linha.endsWith('\n'))
             linha.chop(1);
-        if (!LinhaDeCliente(linha)) {
-            ++a.ignoradas;
-            continue;
+        if (linha.endsWith('\r'))
+            linha.chop(1);
+        if (linha.size() > TamanhoMaximoLinha) {
+            longa = true;
+            linha.clear();
         }
-        const QStringList campos = linha.split(QLatin1Char(';'));
-        if (campos.size() < CamposCliente) {
-            a.curtas << i + 1;
-            continue;
-        }
-        a.clientes << LeLinhaCliente(i + 1, campos);
+        return !erro_;
     }
-    a.lido = true;
+    bool erro() const { return erro_; }
+
+private:
+    QIODevice& d_;
+    bool erro_ = false;
+};
+
+bool Utf8Valido(const QByteArray& bytes, bool* multibyte) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString texto = utf8.decode(bytes); // decoding happens on conversion
+    Q_UNUSED(texto);
+    if (multibyte)
+        *multibyte = std::any_of(bytes.begin(), bytes.end(), [](char c) { return (unsigned char)c >= 0x80; });
+    return !utf8.hasError();
+}
+
+QString TextoLinhaLonga() {
+    return QStringLiteral("Linha com mais de %1 KB.").arg(TamanhoMaximoLinha / 1024);
+}
+
+QString TextoLinhaNula() {
+    return QStringLiteral("Linha com caractere nulo (o arquivo não é texto?).");
+}
+
+// Opens the source of either pass: the file (a regular one only) or the bytes.
+bool AbreOrigem(const ArquivoClientes& a, QFile& arquivo, QBuffer& memoria, QIODevice*& d, QString& falha) {
+    if (a.caminho.isEmpty()) {
+        memoria.setData(a.conteudo);
+        memoria.open(QIODevice::ReadOnly);
+        d = &memoria;
+        return true;
+    }
+    // A device, a pipe or a folder has no end a first pass could count to.
+    const QFileInfo info(a.caminho);
+    if (info.exists() && !info.isFile()) {
+        falha = info.isDir() ? QStringLiteral("O caminho %1 é uma pasta, não um arquivo.").arg(a.caminho)
+                             : QStringLiteral("O caminho %1 não é um arquivo comum.").arg(a.caminho);
+        return false;
+    }
+    arquivo.setFileName(a.caminho);
+    if (!arquivo.open(QIODevice::ReadOnly)) {
+        falha = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.caminho, arquivo.errorString());
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(arquivo.handle(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        falha = QStringLiteral("O caminho %1 não é um arquivo comum.").arg(a.caminho);
+        return false;
+    }
+    d = &arquivo;
+    return true;
+}
+
+QString FalhaDeLeitura(const ArquivoClientes& a, const QIODevice& d) {
+    return QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.caminho, d.errorString());
+}
+
+void PrimeiraPassagem(ArquivoClientes& a, CodificacaoArquivo codificacao) {
+    QFile arquivo;
+    QBuffer memoria;
+    QIODevice* d = nullptr;
+    if (!AbreOrigem(a, arquivo, memoria, d, a.falha))
+        return;
+    LinhasDoArquivo linhas(*d);
+    QByteArray bytes;
+    bool longa = false;
+    QList<int> invalidas; // not valid UTF-8
+    bool utf8Multibyte = false;
+    int numero = 0;
+    while (linhas.proxima(bytes, longa)) {
+        ++numero;
+        if (numero == 1 && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        if (longa) {
+            a.ocorrencias << OcorrenciaCliente{numero, QStringLiteral("RECUSADA"), TextoLinhaLonga()};
+            ++a.recusadas;
+            continue;
+        }
+        if (bytes.contains('\0')) {
+            a.ocorrencias << OcorrenciaCliente{numero, QStringLiteral("RECUSADA"), TextoLinhaNula()};
+            ++a.recusadas;
+            ++a.nulas;
+            continue;
+        }
+        bool multibyte = false;
+        if (!Utf8Valido(bytes, &multibyte))
+            invalidas << numero;
+        else if (multibyte)
+            utf8Multibyte = true;
+        // Whether it is a customer line, and its field count, never depend on
+        // the encoding: the leading number and the ";" are the same bytes in both.
+        const QString texto = QString::fromLatin1(bytes);
+        if (!LinhaDeCliente(texto))
+            ++a.ignoradas;
+        else if (texto.count(QLatin1Char(';')) + 1 < CamposCliente)
+            a.curtas << numero;
+        else
+            ++a.linhasDeCliente;
+    }
+    if (linhas.erro() || (arquivo.isOpen() && arquivo.error() != QFileDevice::NoError)) {
+        a.falha = FalhaDeLeitura(a, *d);
+        return;
+    }
+    a.linhas = numero;
+    if (codificacao == CodificacaoArquivo::Utf8 && !invalidas.isEmpty()) {
+        a.falha = QStringLiteral("O arquivo não está em UTF-8 válido (linha %1).").arg(invalidas.first());
+        return;
+    }
+    if (codificacao == CodificacaoArquivo::Windows1252 ||
+        (codificacao == CodificacaoArquivo::Automatica && !invalidas.isEmpty() && !utf8Multibyte)) {
+        a.codificacao = QStringLiteral("windows-1252");
+    } else {
+        a.codificacao = QStringLiteral("utf-8");
+        // A UTF-8 file but for a few bytes: those lines only are read as
+        // Windows-1252, each one named.
+        a.emWindows1252 = invalidas;
+        for (int n : invalidas)
+            a.ocorrencias << OcorrenciaCliente{n, QStringLiteral("AVISO"),
+                                               QStringLiteral("Linha fora do padrão UTF-8 do arquivo, lida como "
+                                                              "Windows-1252: confira os acentos.")};
+    }
+    // Bytes that are no text (NUL bytes, no importable line) can look like a
+    // short customer line by chance: that is no structural fault of a customer
+    // file, only more refused lines of a file that is not one.
+    if (a.nulas > 0 && a.linhasDeCliente == 0) {
+        for (int n : a.curtas)
+            a.ocorrencias << OcorrenciaCliente{
+                n, QStringLiteral("RECUSADA"),
+                QStringLiteral("Linha %1 com menos de %2 campos.").arg(n).arg(CamposCliente)};
+        a.recusadas += int(a.curtas.size());
+        a.curtas.clear();
+    }
+    std::stable_sort(a.ocorrencias.begin(), a.ocorrencias.end(),
+                     [](const OcorrenciaCliente& x, const OcorrenciaCliente& y) { return x.linha < y.linha; });
+}
+
+} // namespace
+
+bool PercorreClientes(const ArquivoClientes& a, int tamanhoLote,
+                      const std::function<bool(const QList<LinhaCliente>&)>& porLote, QString* falha) {
+    QFile arquivo;
+    QBuffer memoria;
+    QIODevice* d = nullptr;
+    QString motivo;
+    if (!AbreOrigem(a, arquivo, memoria, d, motivo)) {
+        if (falha)
+            *falha = motivo;
+        return false;
+    }
+    const bool windows = a.codificacao == QLatin1String("windows-1252");
+    const QSet<int> emWindows(a.emWindows1252.begin(), a.emWindows1252.end());
+    LinhasDoArquivo linhas(*d);
+    QByteArray bytes;
+    bool longa = false;
+    int numero = 0;
+    QList<LinhaCliente> lote;
+    lote.reserve(tamanhoLote);
+    while (linhas.proxima(bytes, longa)) {
+        ++numero;
+        if (numero == 1 && bytes.startsWith("\xEF\xBB\xBF"))
+            bytes.remove(0, 3);
+        if (longa || bytes.contains('\0'))
+            continue; // refused in the first pass
+        const QString linha = windows || emWindows.contains(numero) ? deWindows1252(bytes) : QString::fromUtf8(bytes);
+        if (!LinhaDeCliente(linha))
+            continue;
+        const QStringList campos = linha.split(QLatin1Char(';'));
+        if (campos.size() < CamposCliente)
+            continue;
+        lote << LeLinhaCliente(numero, campos);
+        if (lote.size() >= tamanhoLote) {
+            if (!porLote(lote))
+                return true;
+            lote.clear();
+        }
+    }
+    if (linhas.erro() || (arquivo.isOpen() && arquivo.error() != QFileDevice::NoError)) {
+        if (falha)
+            *falha = FalhaDeLeitura(a, *d);
+        return false;
+    }
+    if (!lote.isEmpty())
+        porLote(lote);
+    return true;
+}
+
+namespace {
+
+ArquivoClientes Le(ArquivoClientes a, CodificacaoArquivo codificacao) {
+    PrimeiraPassagem(a, codificacao);
+    a.lido = a.falha.isEmpty();
     return a;
 }
 
+} // namespace
+
+ArquivoClientes LeConteudoClientes(const QByteArray& bytes, CodificacaoArquivo codificacao) {
+    ArquivoClientes a;
+    a.conteudo = bytes;
+    return Le(std::move(a), codificacao);
+}
+
 ArquivoClientes LeArquivoClientes(const QString& caminho, CodificacaoArquivo codificacao) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly)) {
-        ArquivoClientes a;
-        a.falha = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString());
-        return a;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        ArquivoClientes a;
-        a.falha = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString());
-        return a;
-    }
-    return LeConteudoClientes(bytes, codificacao);
+    ArquivoClientes a;
+    a.caminho = caminho;
+    return Le(std::move(a), codificacao);
 }
 
 } // namespace tarimo

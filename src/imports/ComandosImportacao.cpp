@@ -44,7 +44,7 @@ ExecucaoComando ComandoImportaClientes(const QString& arquivo, CodificacaoArquiv
     }
     if (!AbreCentral(c))
         return c;
-    const int total = int(lido.clientes.size());
+    const int total = lido.linhasDeCliente;
     const ExecucaoClientes x = ImportaArquivoClientes(conexaoCentral(), lido, verificar, [&](int feitas) {
         if (progresso)
             progresso(feitas, total);
@@ -68,6 +68,10 @@ ExecucaoComando ComandoImportaClientes(const QString& arquivo, CodificacaoArquiv
         c.mensagem = x.fim == FimImportacao::Confirmada ? QStringLiteral("Importação realizada com sucesso.")
                                                         : QStringLiteral("Verificação concluída: nada foi gravado.");
         c.saida = x.resultado.recusados > 0 ? SaidaImportacaoRecusadas : SaidaImportacaoOk;
+        if (x.nenhumaImportada()) {
+            c.mensagem = TextoNenhumaImportada(lido, x.resultado);
+            c.saida = SaidaImportacaoRecusadas;
+        }
         break;
     case FimImportacao::Estrutura:
         c.mensagem = QStringLiteral("Importação abortada: ") + x.falha.texto;

@@ -1,11 +1,26 @@
 #include "imports/ExecucaoClientes.h"
 
+#include <algorithm>
+
 #include "core/dados/Transacao.h"
 
 namespace tarimo {
 
+namespace {
+constexpr int LinhasPorLeitura = 1000;
+}
+
 QString TextoLinhaCurta(int linha) {
     return QStringLiteral("Linha %1 com menos de %2 campos.").arg(linha).arg(CamposCliente);
+}
+
+QString TextoNenhumaImportada(const ArquivoClientes& arquivo, const ResultadoClientes& resultado) {
+    QString t = QStringLiteral("Nenhuma linha foi importada: %1 linha(s) recusada(s), %2 ignorada(s).")
+                    .arg(resultado.recusados)
+                    .arg(arquivo.ignoradas);
+    if (arquivo.nulas > 0)
+        t += QStringLiteral(" O arquivo não parece ser um arquivo de texto.");
+    return t;
 }
 
 ExecucaoClientes ImportaArquivoClientes(QSqlDatabase conexao, const ArquivoClientes& arquivo, bool verificar,
@@ -32,12 +47,37 @@ ExecucaoClientes ImportaArquivoClientes(QSqlDatabase conexao, const ArquivoClien
         return x;
     }
     ImportacaoClientes importacao(conexao, tamanhoLote);
-    if (!importacao.prepara() || !importacao.importa(arquivo.clientes, x.resultado, progresso)) {
-        x.falha = importacao.falha();
+    // The file is read again a batch at a time: never all of it in memory.
+    int feitas = 0;
+    bool importou = importacao.prepara();
+    QString falhaLeitura;
+    const bool leu = importou && PercorreClientes(
+                                     arquivo, LinhasPorLeitura,
+                                     [&](const QList<LinhaCliente>& lote) {
+                                         const int antes = feitas;
+                                         importou = importacao.importa(lote, x.resultado, [&](int n) {
+                                             feitas = antes + n;
+                                             if (progresso)
+                                                 progresso(feitas);
+                                         });
+                                         return importou;
+                                     },
+                                     &falhaLeitura);
+    if (!importou || !leu) {
+        if (importou) {
+            x.fim = FimImportacao::Arquivo;
+            x.falha = {CodigoFalha::DadosUsuario, falhaLeitura, QStringLiteral("ImportaClientes"), {}};
+        } else
+            x.falha = importacao.falha();
         t.desfaz();
         x.resultado = {};
         return x;
     }
+    // The lines the file itself refused or warned about, in line order with the import's.
+    x.resultado.recusados += arquivo.recusadas;
+    x.resultado.ocorrencias << arquivo.ocorrencias;
+    std::stable_sort(x.resultado.ocorrencias.begin(), x.resultado.ocorrencias.end(),
+                     [](const OcorrenciaCliente& a, const OcorrenciaCliente& b) { return a.linha < b.linha; });
     if (!arquivo.curtas.isEmpty()) {
         t.desfaz();
         x.fim = FimImportacao::Estrutura;

@@ -28,6 +28,12 @@ struct ExecucaoClientes {
     Falha falha;
 
     bool gravou() const { return fim == FimImportacao::Confirmada; }
+    // Committed or verified with not one line imported (every one refused or
+    // ignored): the run must say so, never "success".
+    bool nenhumaImportada() const {
+        return (fim == FimImportacao::Confirmada || fim == FimImportacao::Verificada) &&
+               resultado.novos + resultado.alterados == 0;
+    }
 };
 
 // `verificar`: run everything and roll back. Without it, structural faults stop
@@ -39,5 +45,9 @@ ExecucaoClientes ImportaArquivoClientes(QSqlDatabase conexao, const ArquivoClien
 
 // "Linha N com menos de 13 campos." for a structural fault.
 QString TextoLinhaCurta(int linha);
+
+// "Nenhuma linha foi importada: 3 linha(s) recusada(s), 2 ignorada(s)." with,
+// when lines held NUL bytes, the hint that the file is not text.
+QString TextoNenhumaImportada(const ArquivoClientes& arquivo, const ResultadoClientes& resultado);
 
 } // namespace tarimo

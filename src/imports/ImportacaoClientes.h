@@ -26,12 +26,6 @@
 
 namespace tarimo {
 
-struct OcorrenciaCliente {
-    int linha = 0;
-    QString situacao; // "RECUSADA" or "AVISO"
-    QString motivo;
-};
-
 struct ResultadoClientes {
     int novos = 0;
     int alterados = 0;

@@ -114,7 +114,7 @@ void JanelaImportaClientes::Importar() {
         CedeInterface();
         const ArquivoClientes arquivo =
             LeArquivoClientes(txtCaminho_->text().trimmed(), CodificacaoArquivo::Automatica);
-        progresso_->setRange(0, int(arquivo.clientes.size()) + 1);
+        progresso_->setRange(0, arquivo.linhasDeCliente + 1);
         progresso_->setValue(0);
         x = ImportaArquivoClientes(conexaoCentral(), arquivo, false, [this](int feitas) {
             lblInfo_->setText(QStringLiteral("Importando registro.: %1").arg(feitas, 4, 10, QLatin1Char('0')));
@@ -129,7 +129,8 @@ void JanelaImportaClientes::Importar() {
         lblTotReg_->setText(QStringLiteral("%1 Registros no arquivo.").arg(x.arquivo.linhas));
         lblLog_->setText(
             QStringLiteral("%1 Alterados, %2 novos e 0 Gerados Log").arg(x.resultado.alterados).arg(x.resultado.novos));
-        lblInfo_->setText(QStringLiteral("Importação realizada com sucesso."));
+        lblInfo_->setText(x.nenhumaImportada() ? TextoNenhumaImportada(x.arquivo, x.resultado)
+                                               : QStringLiteral("Importação realizada com sucesso."));
     } else {
         lblInfo_->setText(QStringLiteral("Importação abortada."));
     }

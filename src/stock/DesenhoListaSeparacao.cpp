@@ -1,5 +1,7 @@
 #include "stock/DesenhoListaSeparacao.h"
 
+#include "core/servicos/ArquivoSaida.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,34 +74,24 @@ bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& pagin
 }
 
 bool GravaListaPdf(const QString& arquivo, const QList<PaginaLista>& paginas, const QString& titulo, QString* erro) {
-    const QFileInfo destino(arquivo);
-    QString temporario;
-    {
-        QTemporaryFile t(destino.absolutePath() + QStringLiteral("/.") + destino.completeBaseName() +
-                         QStringLiteral(".XXXXXX.part"));
-        t.setAutoRemove(false);
-        if (!t.open()) {
-            if (erro)
-                *erro = QStringLiteral("Não foi possível criar arquivo em ") + destino.absolutePath() +
-                        QStringLiteral(": ") + t.errorString();
-            return false;
-        }
-        temporario = t.fileName();
+    // A temporary file beside the list with the user's ordinary mode, renamed
+    // onto the list's name (replacing an older list, never through a link).
+    ArquivoSaida saida(arquivo, ArquivoSaida::Existente::Substitui);
+    if (!saida.abre()) {
+        if (erro)
+            *erro = saida.erro();
+        return false;
     }
     QPrinter impressora(QPrinter::HighResolution);
     impressora.setOutputFormat(QPrinter::PdfFormat);
-    impressora.setOutputFileName(temporario);
+    impressora.setOutputFileName(saida.caminhoTemporario());
     impressora.setDocName(titulo);
     impressora.setCreator(QStringLiteral("Tarimo Retaguarda"));
-    if (!DesenhaListaSeparacao(impressora, paginas, erro)) {
-        QFile::remove(temporario);
+    if (!DesenhaListaSeparacao(impressora, paginas, erro))
         return false;
-    }
-    // A rename over an existing file replaces it in one step.
-    if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(arquivo).constData()) != 0) {
-        QFile::remove(temporario);
+    if (!saida.publica()) {
         if (erro)
-            *erro = QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(".");
+            *erro = saida.erro();
         return false;
     }
     return true;

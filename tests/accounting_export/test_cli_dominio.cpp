@@ -86,6 +86,30 @@ TEST_F(DominioCli, SemAvisosSaiZeroEArquivoExistenteSoComSubstituir) {
     EXPECT_TRUE(leArquivo(arquivo).startsWith("|0000|"));
 }
 
+// --saida never writes through a symbolic link, dangling or not, not even
+// with --substituir; the link's target stays as it was.
+TEST_F(DominioCli, SaidaQueELinkSimbolicoRecusada) {
+    semAvisos();
+    const QString alvo = pasta.filePath(QStringLiteral("alvo.txt"));
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("original");
+    }
+    const QString link = pasta.filePath(QStringLiteral("link.txt")), pendente = pasta.filePath(QStringLiteral("p.txt"));
+    ASSERT_TRUE(QFile::link(alvo, link));
+    ASSERT_TRUE(QFile::link(pasta.filePath(QStringLiteral("criado.txt")), pendente));
+    for (const QStringList& extra : {QStringList(), QStringList{"--substituir"}})
+        for (const QString& destino : {link, pendente}) {
+            SCOPED_TRACE(destino.toStdString() + " " + extra.join(' ').toStdString());
+            const Execucao e = roda(periodo() << "--saida" << destino << extra);
+            EXPECT_EQ(e.codigo, 2);
+            EXPECT_TRUE(e.erro.contains(QStringLiteral("é um link simbólico"))) << e.erro.toStdString();
+        }
+    EXPECT_EQ(leArquivo(alvo), QByteArray("original"));
+    EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("criado.txt"))));
+}
+
 TEST_F(DominioCli, ArgumentosEDadosQueNaoGeramArquivo) {
     struct Caso {
         QStringList argumentos;

@@ -5,11 +5,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "core/dados/Dinheiro.h"
 #include "core/dados/LeitorAccess.h"
+#include "support/AccessDanificado.h"
 
 using namespace tarimo;
+using namespace tarimo::teste;
 
 namespace {
 
@@ -312,4 +315,89 @@ TEST(ValorAccessEscalado, Tabela) {
     EXPECT_EQ(ValorAccess::duplo(2.0).comoFlag(), true);
     EXPECT_EQ(ValorAccess::inteiro(0).comoFlag(), false);
     EXPECT_EQ(ValorAccess::texto("S").comoFlag(), std::nullopt);
+}
+
+namespace {
+
+// Standard error of this process, sent to a file while alive: what the
+// library would have shown the user.
+class ErroPadraoDoTeste {
+public:
+    explicit ErroPadraoDoTeste(const QString& caminho) : arquivo_(caminho) {
+        fflush(stderr);
+        salvo_ = dup(STDERR_FILENO);
+        if (arquivo_.open(QIODevice::ReadWrite | QIODevice::Truncate))
+            dup2(arquivo_.handle(), STDERR_FILENO);
+    }
+    ~ErroPadraoDoTeste() { restaura(); }
+    QString texto() {
+        restaura();
+        arquivo_.seek(0);
+        return QString::fromLocal8Bit(arquivo_.readAll());
+    }
+
+private:
+    void restaura() {
+        if (salvo_ >= 0) {
+            fflush(stderr);
+            dup2(salvo_, STDERR_FILENO);
+            close(salvo_);
+            salvo_ = -1;
+        }
+    }
+    QFile arquivo_;
+    int salvo_ = -1;
+};
+
+} // namespace
+
+// Any damage fails the whole read with one Portuguese reason naming the file,
+// whatever table is read afterwards, and the library's own lines stay off
+// standard error.
+TEST_F(LeitorAccessTeste, ArquivoDanificadoRecusaALeituraInteira) {
+    for (const char* fixture : {"memoria_fiscal.mdb", "curva_parametros.mdb"}) {
+        const QString origem = QStringLiteral(TARIMO_FIXTURES "/access/") + QString::fromUtf8(fixture);
+        const QList<DanoAccess> danos = DanosAccess(origem);
+        ASSERT_GE(danos.size(), 14) << fixture; // four per table, three tables, the catalogue, a cut at the end
+        for (const DanoAccess& dano : danos) {
+            SCOPED_TRACE(std::string(fixture) + ": " + dano.descricao.toStdString());
+            const QString caminho = dir.filePath(QStringLiteral("danificado.mdb"));
+            ASSERT_TRUE(AplicaDanoAccess(origem, caminho, dano));
+            ErroPadraoDoTeste erro(dir.filePath(QStringLiteral("stderr.txt")));
+            LeitorAccess l;
+            Falha f;
+            bool leuTudo = l.abre(caminho, &f);
+            for (const QString& t : l.tabelas())
+                leuTudo = leuTudo && l.le(t, {}, &f).has_value();
+            const QString escrito = erro.texto();
+            EXPECT_FALSE(leuTudo);
+            EXPECT_TRUE(f.texto.startsWith(QStringLiteral("Arquivo Access danificado: %1 (").arg(caminho)))
+                << f.texto.toStdString();
+            EXPECT_TRUE(f.texto.endsWith(u')')) << f.texto.toStdString();
+            EXPECT_FALSE(TemLinhaDaBibliotecaAccess(f.texto)) << f.texto.toStdString();
+            EXPECT_TRUE(escrito.isEmpty()) << escrito.toStdString();
+        }
+    }
+    // a table whose rows were lost names itself and its two counts
+    const QString origem = QStringLiteral(TARIMO_FIXTURES "/access/memoria_fiscal.mdb");
+    const int pagina = PaginasDeDadosAccess(origem).value(QStringLiteral("ItensPorCupom")).value(0);
+    ASSERT_GT(pagina, 0);
+    const QString caminho = dir.filePath(QStringLiteral("itens.mdb"));
+    ASSERT_TRUE(AplicaDanoAccess(origem, caminho, {QString(), QString(), DanoAccess::Tipo::ZeraPagina, pagina}));
+    LeitorAccess l;
+    Falha f;
+    EXPECT_FALSE(l.abre(caminho, &f));
+    EXPECT_TRUE(f.texto.contains(QStringLiteral("tabela ItensPorCupom: "))) << f.texto.toStdString();
+
+    // random bytes over the whole file are no Access file at all
+    QFile aleatorio(dir.filePath(QStringLiteral("aleatorio.mdb")));
+    ASSERT_TRUE(aleatorio.open(QIODevice::WriteOnly));
+    QByteArray bytes(147456, '\0');
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 2654435761u) >> 13);
+    aleatorio.write(bytes);
+    aleatorio.close();
+    f = {};
+    EXPECT_FALSE(l.abre(aleatorio.fileName(), &f));
+    EXPECT_TRUE(f.texto.contains(QStringLiteral("não é um banco de dados Access"))) << f.texto.toStdString();
 }

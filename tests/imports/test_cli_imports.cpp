@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/AccessDanificado.h"
 #include "support/BancoTeste.h"
 #include "support/ProgramaTeste.h"
 #include "support/Roteiro.h"
@@ -109,7 +111,8 @@ TEST_F(ImportsCli, CurvaTodasAsFaixasEFaixaDesconhecida) {
     const QString mdb = tmp.filePath("curva.mdb");
     ASSERT_TRUE(QFile::copy(QStringLiteral(TARIMO_FIXTURES "/access/curva_parametros.mdb"), mdb));
     central.executa(QStringLiteral(
-        "insert into est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) values (1, 'MEDICAMENTOS'), (2, 'LINHA_ESPECIAL');"
+        "insert into est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) values (1, 'MEDICAMENTOS'), (2, "
+        "'LINHA_ESPECIAL');"
         "insert into est_arv_md_f_grp_param (cd_grp_param, ds_grp_param) values (1, 'MEDICAMENTOS - A -  VENDAS 20'),"
         " (2, 'LINHAXESPECIAL - C -  VENDAS 20'), (3, 'LINHA_ESPECIAL - C -  VENDAS 20');"));
     Execucao e = roda("tarimo-importa-curva", {mdb, "--faixa", "20", "--verificar"});
@@ -133,6 +136,91 @@ TEST_F(ImportsCli, CurvaTodasAsFaixasEFaixaDesconhecida) {
     EXPECT_EQ(roda("tarimo-importa-curva", {tmp.filePath("nada.mdb")}).codigo, 2);
 }
 
+// A NUL byte or an overlong line refuses that line only; a stray byte in a
+// UTF-8 file is named, not silently turning the whole file into Windows-1252.
+TEST_F(ImportsCli, ClientesLinhasRecusadasPeloArquivoEByteSolto) {
+    QByteArray conteudo = "10;Ana;1;RUA;;B;SAO PAULO;SP;0;;1;;\n";
+    conteudo += QByteArray("11;Be") + '\0' + QByteArray("to;1;RUA;;B;SAO PAULO;SP;0;;1;;\n");
+    conteudo += "12;" + QByteArray(70 * 1024, 'X') + ";1;RUA;;B;SAO PAULO;SP;0;;1;;\n";
+    conteudo += "13;Jos\xC3\xA9;1;RUA;;B;SAO PAULO;SP;0;;1;;\n";
+    conteudo += "14;Ign\xE1"
+                "cio;1;RUA;;B;SAO PAULO;SP;0;;1;;\n";
+    const Execucao e = roda("tarimo-importa-clientes", {arquivo("mistura.csv", conteudo)});
+    EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
+    EXPECT_EQ(e.saida, QStringLiteral("Linha;Situacao;Motivo\n"
+                                      "2;RECUSADA;Linha com caractere nulo (o arquivo não é texto?).\n"
+                                      "3;RECUSADA;Linha com mais de 64 KB.\n"
+                                      "5;AVISO;Linha fora do padrão UTF-8 do arquivo, lida como Windows-1252: confira "
+                                      "os acentos.\n"
+                                      "#lidas=5\n#novos=2\n#alterados=1\n#recusados=2\n#ignorados=0\n"
+                                      "#codificacao=utf-8\n"))
+        << e.saida.toStdString();
+    EXPECT_EQ(central.valor("select string_agg(rz_cli, ',' order by cd_cli) from rc_cli"),
+              QStringLiteral("ANA,JOSÉ,IGNÁCIO"));
+}
+
+// What is no customer file at all never reports success: random bytes, an
+// Access file, an endless device, a folder; memory stays bounded, so a
+// device without an end is refused at once and a file of zeros line by line.
+TEST_F(ImportsCli, ClientesArquivoQueNaoETexto) {
+    QByteArray aleatorio(64 * 1024, '\0');
+    QRandomGenerator gerador(23);
+    for (char& c : aleatorio)
+        c = char(gerador.bounded(256));
+    const QString mdb = tmp.filePath("memoria.mdb");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARIMO_FIXTURES "/access/memoria_fiscal.mdb"), mdb));
+    struct Caso {
+        QString arquivo;
+        int codigo;
+        QString mensagem;
+    };
+    const QList<Caso> casos = {
+        {arquivo("aleatorio.csv", aleatorio), 1, "Nenhuma linha foi importada: "},
+        {mdb, 1, "O arquivo não parece ser um arquivo de texto."},
+        {arquivo("zeros.csv", QByteArray(3 * 1024 * 1024, '\0')), 1,
+         "Nenhuma linha foi importada: 1 linha(s) recusada(s)"},
+        {arquivo("cabecalho.csv", "Numero Cartao;Pessoa\n"), 1,
+         "Nenhuma linha foi importada: 0 linha(s) recusada(s), 1 ignorada(s)."},
+        {"/dev/zero", 2, "O caminho /dev/zero não é um arquivo comum."},
+        {tmp.path(), 2, "é uma pasta"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.arquivo.toStdString());
+        const Execucao e = roda("tarimo-importa-clientes", {c.arquivo});
+        EXPECT_EQ(e.codigo, c.codigo) << e.erro.toStdString();
+        EXPECT_TRUE(e.erro.contains(c.mensagem)) << e.erro.toStdString();
+        EXPECT_FALSE(e.erro.contains(QStringLiteral("sucesso"))) << e.erro.toStdString();
+    }
+    EXPECT_EQ(central.valor("select count(*) from rc_cli"), "1");
+}
+
+// A damaged curve file updates nothing, for one band or all, whichever table
+// the damage hit.
+TEST_F(ImportsCli, CurvaDeArquivoDanificadoNaoAlteraNada) {
+    central.executa(QStringLiteral(
+        "insert into est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) values (1, 'MEDICAMENTOS');"
+        "insert into est_arv_md_f_grp_param (cd_grp_param, ds_grp_param) values (1, 'MEDICAMENTOS - A -  VENDAS 20'),"
+        " (2, 'MEDICAMENTOS - A -  VENDAS 10')"));
+    const QString origem = QStringLiteral(TARIMO_FIXTURES "/access/curva_parametros.mdb");
+    const QString danificado = tmp.filePath(QStringLiteral("danificado.mdb"));
+    const QList<DanoAccess> danos = DanosAccess(origem);
+    for (qsizetype i = 0; i < danos.size(); ++i) {
+        const DanoAccess& dano = danos[i];
+        // every band, or the one band, in turn
+        {
+            const QStringList faixa = i % 2 ? QStringList{"--faixa", "20"} : QStringList();
+            SCOPED_TRACE(dano.descricao.toStdString() + " " + faixa.join(' ').toStdString());
+            ASSERT_TRUE(AplicaDanoAccess(origem, danificado, dano));
+            const Execucao e = roda("tarimo-importa-curva", QStringList{danificado} + faixa);
+            EXPECT_EQ(e.codigo, 2);
+            EXPECT_TRUE(e.erro.contains(QStringLiteral("Arquivo Access danificado: %1 (").arg(danificado)))
+                << e.erro.toStdString();
+            EXPECT_FALSE(TemLinhaDaBibliotecaAccess(e.erro)) << e.erro.toStdString();
+            EXPECT_EQ(central.valor("select sum(emax) + sum(eseg) from est_arv_md_f_grp_param"), "0.0000");
+        }
+    }
+}
+
 TEST_F(ImportsCli, GeraScriptArquivoSaidaPadraoEFalhas) {
     central.executa("create table tab_script (codigo integer, valor numeric(12,2), nome varchar(30))");
     Execucao e = roda("tarimo-gera-script", {"TAB_SCRIPT", "--saida", "-"});
@@ -145,6 +233,22 @@ TEST_F(ImportsCli, GeraScriptArquivoSaidaPadraoEFalhas) {
     e = roda("tarimo-gera-script", {"TAB_SCRIPT"}, home);
     EXPECT_EQ(e.codigo, 0) << e.erro.toStdString();
     EXPECT_TRUE(QFile::exists(home + "/TAB_SCRIPT.sql"));
+    // never through a symbolic link, dangling or not: the link's target stays as it was
+    const QString alvo = arquivo("alvo.sql", "original");
+    const QString link = tmp.filePath("link.sql"), pendente = tmp.filePath("pendente.sql");
+    ASSERT_TRUE(QFile::link(alvo, link));
+    ASSERT_TRUE(QFile::link(tmp.filePath("criado.sql"), pendente));
+    for (const QString& destino : {link, pendente}) {
+        e = roda("tarimo-gera-script", {"TAB_SCRIPT", "--saida", destino});
+        EXPECT_EQ(e.codigo, 2) << destino.toStdString();
+        EXPECT_TRUE(e.erro.contains(QStringLiteral("é um link simbólico"))) << e.erro.toStdString();
+    }
+    {
+        QFile f(alvo);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), "original");
+    }
+    EXPECT_FALSE(QFile::exists(tmp.filePath("criado.sql")));
     EXPECT_EQ(roda("tarimo-gera-script", {"nao_existe", "--saida", "-"}).codigo, 2);
     EXPECT_EQ(roda("tarimo-gera-script", {"../x", "--saida", "-"}).codigo, 2);
     EXPECT_FALSE(QFile::exists(tmp.filePath("x.sql")));

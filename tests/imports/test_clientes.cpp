@@ -338,13 +338,19 @@ TEST_F(ClientesBanco, LotesIguaisAReferenciaLinhaALinha) {
     }
     const ArquivoClientes arquivo = LeConteudoClientes(f, CodificacaoArquivo::Automatica);
     // a line without a card number is no customer line
-    const qsizetype comCartao = arquivo.clientes.size();
+    QList<LinhaCliente> linhasLidas;
+    ASSERT_TRUE(PercorreClientes(arquivo, 50, [&](const QList<LinhaCliente>& lote) {
+        linhasLidas << lote;
+        return true;
+    }));
+    const qsizetype comCartao = linhasLidas.size();
+    EXPECT_EQ(comCartao, arquivo.linhasDeCliente);
     ASSERT_GT(comCartao, 150);
     const ExecucaoClientes x = ImportaArquivoClientes(conexaoCentral(), arquivo, false, {}, 17);
     ASSERT_EQ(x.fim, FimImportacao::Confirmada) << x.falha.texto.toStdString();
     EXPECT_GT(x.resultado.recusados, 0);
     try {
-        referencia(outro.abre(QStringLiteral("referencia")), arquivo.clientes);
+        referencia(outro.abre(QStringLiteral("referencia")), linhasLidas);
     } catch (const QString& e) {
         FAIL() << e.toStdString();
     }

@@ -84,9 +84,10 @@ TEST_F(JanelasImportacao, CaminhoDigitadoMantemAsMinusculas) {
 }
 
 TEST_F(JanelasImportacao, CurvaConectaImportaEFaixaInexistente) {
-    central.executa(QStringLiteral("insert into est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) values (1, 'MEDICAMENTOS');"
-                                   "insert into est_arv_md_f_grp_param (cd_grp_param, ds_grp_param) values"
-                                   " (1, 'MEDICAMENTOS - A -  VENDAS 10');"));
+    central.executa(QStringLiteral(
+        "insert into est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) values (1, 'MEDICAMENTOS');"
+        "insert into est_arv_md_f_grp_param (cd_grp_param, ds_grp_param) values"
+        " (1, 'MEDICAMENTOS - A -  VENDAS 10');"));
     const QString mdb = tmp.filePath("curva.mdb");
     ASSERT_TRUE(QFile::copy(QStringLiteral(TARIMO_FIXTURES "/access/curva_parametros.mdb"), mdb));
     JanelaImportaCurva j;

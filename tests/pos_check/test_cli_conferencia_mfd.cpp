@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/AccessDanificado.h"
 #include "support/BancoTeste.h"
 #include "support/ProgramaTeste.h"
 
@@ -97,4 +98,22 @@ TEST_F(ConferenciaMfdCli, Recusas) {
                              "12/11/2026", "--formato", "csv"});
     EXPECT_EQ(e.codigo, 0);
     EXPECT_TRUE(e.erro.contains("Nenhum cupom da memória fiscal no dia 12/11/2026.")) << e.erro.toStdString();
+}
+
+// The check reads only the coupons, yet a fault anywhere in the file refuses
+// it: a partly read file never lists fewer coupons as if they were all.
+TEST_F(ConferenciaMfdCli, ArquivoDanificadoRecusado) {
+    const QString origem = QStringLiteral(TARIMO_FIXTURES "/access/memoria_fiscal.mdb");
+    const QString danificado = dir.filePath(QStringLiteral("danificado.mdb"));
+    for (const DanoAccess& dano : DanosAccess(origem)) {
+        SCOPED_TRACE(dano.descricao.toStdString());
+        ASSERT_TRUE(AplicaDanoAccess(origem, danificado, dano));
+        const Execucao e = roda({"--aba", "mfd", "--arquivo", danificado, "--filial", "7", "--caixa", "2", "--data",
+                                 "10/11/2026", "--formato", "csv"});
+        EXPECT_EQ(e.codigo, 2);
+        EXPECT_TRUE(e.erro.contains(QStringLiteral("Arquivo Access danificado: %1 (").arg(danificado)))
+            << e.erro.toStdString();
+        EXPECT_FALSE(TemLinhaDaBibliotecaAccess(e.erro)) << e.erro.toStdString();
+        EXPECT_TRUE(e.saida.isEmpty()) << e.saida.toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "support/AccessDanificado.h"
 #include "support/BancoTeste.h"
 #include "support/ProgramaTeste.h"
 
@@ -233,4 +234,23 @@ TEST_F(ImportaMemoriaFiscalCli, CodigoTomadoPorOutraGravacaoDesfazTudo) {
                     "nr_ecf) values (1, 7, 5, 2, 1)");
     ASSERT_EQ(roda({arquivo, "--filial", "7", "--caixa", "2"}).codigo, 1);
     EXPECT_EQ(central.valor("select min(cd_vd) from pdv_vd where cd_filial = 7 and nr_ecf > 1000"), "6");
+}
+
+// A damaged file refuses the whole import, whatever part of it is lost: one
+// Portuguese message naming the file, none of the library's lines, nothing
+// written.
+TEST_F(ImportaMemoriaFiscalCli, ArquivoDanificadoNaoGravaNada) {
+    const QString origem = QStringLiteral(TARIMO_FIXTURES "/access/memoria_fiscal.mdb");
+    const QString danificado = dir.filePath(QStringLiteral("danificado.mdb"));
+    for (const DanoAccess& dano : DanosAccess(origem)) {
+        SCOPED_TRACE(dano.descricao.toStdString());
+        ASSERT_TRUE(AplicaDanoAccess(origem, danificado, dano));
+        const Execucao e = roda({danificado, "--filial", "7", "--caixa", "2"});
+        EXPECT_EQ(e.codigo, 2);
+        EXPECT_TRUE(e.erro.contains(QStringLiteral("Arquivo Access danificado: %1 (").arg(danificado)))
+            << e.erro.toStdString();
+        EXPECT_FALSE(TemLinhaDaBibliotecaAccess(e.erro)) << e.erro.toStdString();
+        EXPECT_TRUE(e.saida.isEmpty()) << e.saida.toStdString();
+        EXPECT_EQ(contagem(), "0/0/0");
+    }
 }

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "ApoioRessuprimento.h"
 #include "core/configuracao/Conexoes.h"
@@ -175,9 +176,15 @@ TEST_F(ServicoImpressaoBanco, PerfumariaOrdenaPorCodigoEEnderecamentoPorPratelei
 TEST_F(ServicoImpressaoBanco, PdfLidoComoTexto) {
     QTemporaryDir pasta;
     SaidaPdf saida(pasta.path());
+    const mode_t antes = ::umask(022);
     ExecutaVerificacao({true, false, {}, false}, saida);
+    ::umask(antes);
     const QString arquivo = pasta.filePath(QStringLiteral("ressuprimento_001_000001.pdf"));
     ASSERT_TRUE(QFile::exists(arquivo));
+    // the user's ordinary mode: a printing account of the group reads the folder
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(arquivo).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"ressuprimento_001_000001.pdf"});
     QProcess p;
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), arquivo, QStringLiteral("-")});

@@ -23,6 +23,7 @@
 #include "core/configuracao/TemposLoja.h"
 #include "core/interface/Mensagens.h"
 #include "core/interface/Relogio.h"
+#include "core/servicos/ArquivoSaida.h"
 #include "core/dados/Transacao.h"
 #include "core/erros/TrataErro.h"
 
@@ -881,9 +882,11 @@ void GravaLogConsulta(const QString& instrucao) {
         return;
     }
     const QDateTime momento = agora();
-    QFile arquivo(ArquivoLogConsulta());
-    if (!arquivo.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        falhou(arquivo.error(), arquivo.errorString());
+    // The log holds the statements' values: 0600, never through a link.
+    QFile arquivo;
+    QString motivo;
+    if (!AbreRegistroParaAcrescentar(arquivo, ArquivoLogConsulta(), &motivo)) {
+        falhou(QFileDevice::OpenError, motivo);
         return;
     }
     const QString linhas = QString(100, QLatin1Char('-')) + QStringLiteral("\r\n") +

@@ -2,8 +2,13 @@
 
 #include <QFileInfo>
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <sys/mman.h>
+#include <unistd.h>
 #include <vector>
 
 // glib first: the library's header uses its types without including it.
@@ -31,6 +36,93 @@ void poeFalha(Falha* falha, const QString& texto) {
         falha->origem = kOrigem;
         falha->sqlState.clear();
     }
+}
+
+// The library reports what it could not read (a page beyond the end of the
+// file, a page of a table's map that belongs to another object, an invalid
+// table definition) only as English lines on standard error, and then goes on
+// as if the rows were not there. While it runs, standard error points at an
+// anonymous memory file: its lines are kept from the user's terminal and any
+// line at all marks the file as damaged. Only the library's own calls are
+// captured, never the caller's code between rows.
+class CapturaBiblioteca {
+public:
+    CapturaBiblioteca() { fd_ = memfd_create("tarimo-mdb", MFD_CLOEXEC); }
+    ~CapturaBiblioteca() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    CapturaBiblioteca(const CapturaBiblioteca&) = delete;
+    CapturaBiblioteca& operator=(const CapturaBiblioteca&) = delete;
+
+    // Runs `chamada` with standard error sent to the memory file.
+    template <typename F> auto operator()(F&& chamada) {
+        std::lock_guard<std::mutex> trava(trava_);
+        std::fflush(stderr);
+        const int salvo = fd_ >= 0 ? ::dup(STDERR_FILENO) : -1;
+        if (salvo >= 0)
+            ::dup2(fd_, STDERR_FILENO);
+        struct Restaura {
+            int salvo;
+            ~Restaura() {
+                if (salvo >= 0) {
+                    std::fflush(stderr);
+                    ::dup2(salvo, STDERR_FILENO);
+                    ::close(salvo);
+                }
+            }
+        } restaura{salvo};
+        return chamada();
+    }
+
+    bool escreveu() const { return fd_ >= 0 && ::lseek(fd_, 0, SEEK_CUR) > 0; }
+
+    // The first lines written (at most 4 KB).
+    QString texto() const {
+        if (fd_ < 0)
+            return {};
+        QByteArray b(4096, '\0');
+        const ssize_t n = ::pread(fd_, b.data(), b.size(), 0);
+        return QString::fromLocal8Bit(b.left(n > 0 ? n : 0));
+    }
+
+private:
+    int fd_ = -1;
+    static std::mutex trava_;
+};
+
+std::mutex CapturaBiblioteca::trava_;
+
+// The library's first line in Portuguese; the page numbers are the file's.
+QString motivoDaBiblioteca(const QString& texto) {
+    struct Padrao {
+        const char* expressao;
+        const char* motivo;
+    };
+    static const Padrao padroes[] = {
+        {"offset (\\d+) is beyond EOF", "a posição %1 está além do fim do arquivo"},
+        {"page (\\d+) from map doesn't match", "a página %1 do mapa de páginas não pertence à tabela"},
+        {"[Pp]age (\\d+) .*not a valid table definition", "a página %1 não é uma definição de tabela"},
+        {"Unable to read page (\\d+)", "não foi possível ler a página %1"},
+        {"didn't get a full page at (\\d+)", "a página %1 está incompleta"},
+        {"Unable to find page row (\\d+)", "a linha de dados %1 não foi encontrada"},
+        {"Unable to read table (\\S+)", "a tabela %1 não pôde ser lida"},
+    };
+    for (const Padrao& p : padroes) {
+        const QRegularExpressionMatch m = QRegularExpression(QString::fromLatin1(p.expressao)).match(texto);
+        if (m.hasMatch())
+            return QString::fromUtf8(p.motivo).arg(m.captured(1));
+    }
+    return QStringLiteral("erro de leitura da estrutura do arquivo");
+}
+
+QString textoDanificado(const QString& caminho, const QString& motivo) {
+    return QStringLiteral("Arquivo Access danificado: %1 (%2)").arg(caminho, motivo);
+}
+
+QString definicaoIlegivel(const QString& tabela, const QString& queixa) {
+    return QStringLiteral("definição da tabela %1 ilegível: %2")
+        .arg(tabela, queixa.isEmpty() ? QStringLiteral("estrutura inválida") : motivoDaBiblioteca(queixa));
 }
 
 TipoAccess tipoDe(int tipoMdb) {
@@ -312,15 +404,23 @@ struct LeitorAccess::Estado {
 
 namespace {
 
-// A table definition with its columns read, freed on leaving the scope.
+// A table definition with its columns read, freed on leaving the scope. A
+// definition the library complained about while reading counts as unread.
 struct TabelaAberta {
     MdbTableDef* def = nullptr;
+    QString queixa; // the library's lines, when it wrote any
     explicit TabelaAberta(MdbCatalogEntry* entrada) {
-        def = mdb_read_table(entrada);
-        if (def && !mdb_read_columns(def)) {
-            mdb_free_tabledef(def);
-            def = nullptr;
-        }
+        CapturaBiblioteca captura;
+        def = captura([&] {
+            MdbTableDef* d = mdb_read_table(entrada);
+            if (d && !mdb_read_columns(d)) {
+                mdb_free_tabledef(d);
+                d = nullptr;
+            }
+            return d;
+        });
+        if (captura.escreveu())
+            queixa = captura.texto();
     }
     ~TabelaAberta() {
         if (def)
@@ -329,8 +429,31 @@ struct TabelaAberta {
     TabelaAberta(const TabelaAberta&) = delete;
     TabelaAberta& operator=(const TabelaAberta&) = delete;
 
+    bool legivel() const { return def && queixa.isEmpty(); }
     MdbColumn* coluna(unsigned i) const { return static_cast<MdbColumn*>(g_ptr_array_index(def->columns, i)); }
 };
+
+// Empty when the table's definition reads and a scan gives as many rows as
+// the definition counts; else the reason.
+QString verificaTabela(MdbCatalogEntry* entrada) {
+    TabelaAberta t(entrada);
+    if (!t.legivel())
+        return QStringLiteral("definição ilegível: ") +
+               (t.queixa.isEmpty() ? QStringLiteral("estrutura inválida") : motivoDaBiblioteca(t.queixa));
+    CapturaBiblioteca captura;
+    const unsigned lidas = captura([&] {
+        unsigned n = 0;
+        mdb_rewind_table(t.def);
+        while (mdb_fetch_row(t.def))
+            ++n;
+        return n;
+    });
+    if (captura.escreveu())
+        return motivoDaBiblioteca(captura.texto());
+    if (lidas != t.def->num_rows)
+        return QStringLiteral("a tabela registra %1 linhas e só %2 puderam ser lidas").arg(t.def->num_rows).arg(lidas);
+    return {};
+}
 
 ValorAccess valorDe(MdbHandle* mdb, MdbColumn* col, const MdbField& campo) {
     if (col->col_type == MDB_BOOL)
@@ -388,14 +511,50 @@ bool LeitorAccess::abre(const QString& caminho, Falha* falha) {
         return false;
     }
     auto estado = std::make_unique<Estado>();
-    estado->mdb = mdb_open(QFile::encodeName(caminho).constData(), MDB_NOFLAGS);
+    CapturaBiblioteca captura;
+    estado->mdb = captura([&] { return mdb_open(QFile::encodeName(caminho).constData(), MDB_NOFLAGS); });
     if (!estado->mdb) {
         poeFalha(falha, QStringLiteral("O arquivo %1 não é um banco de dados Access.").arg(caminho));
         return false;
     }
-    if (!mdb_read_catalog(estado->mdb, MDB_TABLE)) {
+    // A Jet file is made of whole pages: anything else was cut short.
+    const qint64 pagina = estado->mdb->fmt->pg_size;
+    if (pagina <= 0 || info.size() % pagina != 0) {
+        poeFalha(falha, textoDanificado(caminho, QStringLiteral("o arquivo foi cortado: %1 bytes não formam "
+                                                                "páginas inteiras de %2 bytes")
+                                                     .arg(info.size())
+                                                     .arg(pagina)));
+        return false;
+    }
+    // Every object of the catalogue, so that its count can be held against
+    // the count the catalogue table keeps of itself.
+    const bool leuCatalogo = captura([&] { return mdb_read_catalog(estado->mdb, MDB_ANY) != nullptr; });
+    if (captura.escreveu()) {
+        poeFalha(falha,
+                 textoDanificado(caminho, QStringLiteral("catálogo ilegível: ") + motivoDaBiblioteca(captura.texto())));
+        return false;
+    }
+    if (!leuCatalogo) {
         poeFalha(falha, QStringLiteral("O arquivo %1 não é um banco de dados Access ou está danificado.").arg(caminho));
         return false;
+    }
+    MdbCatalogEntry objetos{};
+    objetos.mdb = estado->mdb;
+    objetos.object_type = MDB_TABLE;
+    objetos.table_pg = 2; // the catalogue's own definition is always on page 2
+    std::snprintf(objetos.object_name, sizeof objetos.object_name, "MSysObjects");
+    {
+        TabelaAberta catalogo(&objetos);
+        if (!catalogo.legivel() || catalogo.def->num_rows != estado->mdb->num_catalog) {
+            poeFalha(falha,
+                     textoDanificado(
+                         caminho, catalogo.legivel()
+                                      ? QStringLiteral("catálogo ilegível: %1 objetos registrados, %2 lidos")
+                                            .arg(catalogo.def->num_rows)
+                                            .arg(estado->mdb->num_catalog)
+                                      : QStringLiteral("catálogo ilegível: ") + motivoDaBiblioteca(catalogo.queixa)));
+            return false;
+        }
     }
     for (guint i = 0; i < estado->mdb->num_catalog; ++i) {
         auto* entrada = static_cast<MdbCatalogEntry*>(g_ptr_array_index(estado->mdb->catalog, i));
@@ -403,6 +562,15 @@ bool LeitorAccess::abre(const QString& caminho, Falha* falha) {
             continue;
         estado->tabelas << QString::fromUtf8(entrada->object_name);
         estado->entradas << entrada;
+    }
+    // Each user table is read through once here, so that a fault anywhere in
+    // the file refuses the file before a caller reads only part of it.
+    for (qsizetype i = 0; i < estado->tabelas.size(); ++i) {
+        const QString motivo = verificaTabela(estado->entradas[i]);
+        if (!motivo.isEmpty()) {
+            poeFalha(falha, textoDanificado(caminho, QStringLiteral("tabela %1: %2").arg(estado->tabelas[i], motivo)));
+            return false;
+        }
     }
     e_ = std::move(estado);
     caminho_ = caminho;
@@ -437,8 +605,8 @@ std::optional<QList<ColunaAccess>> LeitorAccess::colunas(const QString& tabela, 
         return std::nullopt;
     }
     TabelaAberta t(entrada);
-    if (!t.def) {
-        poeFalha(falha, QStringLiteral("Não foi possível ler a tabela %1 do arquivo %2.").arg(tabela, caminho_));
+    if (!t.legivel()) {
+        poeFalha(falha, textoDanificado(caminho_, definicaoIlegivel(tabela, t.queixa)));
         return std::nullopt;
     }
     QList<ColunaAccess> lista;
@@ -462,8 +630,8 @@ bool LeitorAccess::percorre(const QString& tabela, const QStringList& nomesColun
         return false;
     }
     TabelaAberta t(entrada);
-    if (!t.def || t.def->num_cols > MDB_MAX_COLS) {
-        poeFalha(falha, QStringLiteral("Não foi possível ler a tabela %1 do arquivo %2.").arg(tabela, caminho_));
+    if (!t.legivel() || t.def->num_cols > MDB_MAX_COLS) {
+        poeFalha(falha, textoDanificado(caminho_, definicaoIlegivel(tabela, t.queixa)));
         return false;
     }
     // Which table column feeds each position asked for.
@@ -496,30 +664,65 @@ bool LeitorAccess::percorre(const QString& tabela, const QStringList& nomesColun
         }
 
     MdbHandle* mdb = e_->mdb;
-    mdb_rewind_table(t.def);
+    CapturaBiblioteca captura;
+    captura([&] { mdb_rewind_table(t.def); });
     std::vector<MdbField> campos(MDB_MAX_COLS);
     std::vector<int> porColuna(MDB_MAX_COLS, 0);
-    LinhaAccess linha;
-    linha.resize(indices.size());
-    while (mdb_fetch_row(t.def)) {
-        // The row just read is the one before the cursor, on the page still loaded.
-        int inicio = 0;
-        size_t tamanho = 0;
-        int n = 0;
-        if (mdb_find_row(mdb, int(t.def->cur_row) - 1, &inicio, &tamanho) != 0 ||
-            (n = mdb_crack_row(t.def, inicio, tamanho, campos.data())) < int(t.def->num_cols)) {
-            poeFalha(falha, QStringLiteral("Não foi possível ler a tabela %1 do arquivo %2.").arg(tabela, caminho_));
-            return false;
-        }
-        // fields name their column; do not rely on their order
-        for (int j = 0; j < n; ++j)
-            if (campos[j].colnum >= 0 && unsigned(campos[j].colnum) < t.def->num_cols)
-                porColuna[campos[j].colnum] = j;
-        for (qsizetype k = 0; k < indices.size(); ++k)
-            linha[k] = valorDe(mdb, t.coluna(indices[k]), campos[porColuna[indices[k]]]);
-        if (!porLinha(linha))
-            break;
+    const auto danificada = [&](const QString& motivo) {
+        poeFalha(falha, textoDanificado(caminho_, QStringLiteral("tabela %1: %2").arg(tabela, motivo)));
+        return false;
+    };
+    // Rows are read in batches under one capture, then given to the caller
+    // outside it: swapping standard error per row would cost more than the read.
+    constexpr int kLote = 256;
+    QList<LinhaAccess> lote;
+    lote.reserve(kLote);
+    unsigned lidas = 0;
+    bool fim = false;
+    int linhaIlegivel = 0;
+    while (!fim) {
+        lote.clear();
+        captura([&] {
+            while (lote.size() < kLote) {
+                if (!mdb_fetch_row(t.def)) {
+                    fim = true;
+                    return;
+                }
+                ++lidas;
+                // The row just read is the one before the cursor, on the page still loaded.
+                int inicio = 0;
+                size_t tamanho = 0;
+                int n = 0;
+                if (mdb_find_row(mdb, int(t.def->cur_row) - 1, &inicio, &tamanho) != 0 ||
+                    (n = mdb_crack_row(t.def, inicio, tamanho, campos.data())) < int(t.def->num_cols)) {
+                    linhaIlegivel = int(lidas);
+                    fim = true;
+                    return;
+                }
+                // fields name their column; do not rely on their order
+                for (int j = 0; j < n; ++j)
+                    if (campos[j].colnum >= 0 && unsigned(campos[j].colnum) < t.def->num_cols)
+                        porColuna[campos[j].colnum] = j;
+                LinhaAccess linha;
+                linha.reserve(indices.size());
+                for (unsigned i : indices)
+                    linha << valorDe(mdb, t.coluna(i), campos[porColuna[i]]);
+                lote << std::move(linha);
+            }
+        });
+        // The library skips what it cannot read and says so: any line is a fault.
+        if (captura.escreveu())
+            return danificada(motivoDaBiblioteca(captura.texto()));
+        if (linhaIlegivel > 0)
+            return danificada(QStringLiteral("a linha %1 não pôde ser lida").arg(linhaIlegivel));
+        for (const LinhaAccess& linha : lote)
+            if (!porLinha(linha))
+                return true;
     }
+    // A table that ends before the count its definition keeps lost pages.
+    if (lidas != t.def->num_rows)
+        return danificada(
+            QStringLiteral("a tabela registra %1 linhas e só %2 puderam ser lidas").arg(t.def->num_rows).arg(lidas));
     return true;
 }
 

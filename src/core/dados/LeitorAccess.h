@@ -9,7 +9,11 @@
 // apart from a zero-length one.
 //
 // Failures (no file, not an Access file, a table or column missing) are Falhas
-// with Portuguese texts; nothing throws and nothing is shown.
+// with Portuguese texts; nothing throws and nothing is shown. A damaged file
+// (cut short, a page of a table that is not its own, an unreadable catalogue
+// or table definition, a table giving fewer rows than it counts) is refused
+// whole, when it is opened or read: "Arquivo Access danificado: FILE (reason)".
+// The library's own lines never reach standard error.
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -112,7 +116,8 @@ public:
     LeitorAccess& operator=(LeitorAccess&&) noexcept;
 
     // Opens the file read only; false with the reason in `falha` when the file
-    // is missing, unreadable or not an Access database. Closes any file open.
+    // is missing, unreadable, not an Access database or damaged: every user
+    // table is read through once here. Closes any file open.
     bool abre(const QString& caminho, Falha* falha = nullptr);
     void fecha();
     bool aberto() const;

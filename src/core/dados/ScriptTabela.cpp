@@ -1,8 +1,9 @@
 #include "core/dados/ScriptTabela.h"
 
+#include "core/servicos/ArquivoSaida.h"
+
 #include <QDir>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -364,13 +365,7 @@ QString PastaScripts() {
 }
 
 bool GravaArquivoInteiro(const QString& caminho, const QString& texto, QString* erro) {
-    QSaveFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0 || !f.commit()) {
-        if (erro)
-            *erro = f.errorString();
-        return false;
-    }
-    return true;
+    return GravaArquivoSaida(caminho, texto.toUtf8(), ArquivoSaida::Existente::Substitui, erro);
 }
 
 } // namespace tarimo

@@ -52,8 +52,9 @@ ScriptTabela MontaScriptTabela(const QString& tabela, const QList<ColunaCatalogo
 // home folder when there is none.
 QString PastaScripts();
 
-// Writes the text whole to a temporary file and renames it over `caminho`.
-// false with *erro when it could not.
+// Writes the text whole to a temporary file and renames it over `caminho`
+// (ArquivoSaida: never through a symbolic link). false with *erro when it
+// could not.
 bool GravaArquivoInteiro(const QString& caminho, const QString& texto, QString* erro = nullptr);
 
 } // namespace tarimo
