@@ -5,15 +5,15 @@
 // written, flushed and checked, so a failed or cancelled run never leaves a
 // partial file nor touches an older one.
 #include <QHash>
+#include <QMap>
 #include <QSaveFile>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
-namespace tarimo::dominio {
+#include "accounting_export/LeiauteDominio.h"
 
-// Fields of each record type, the type itself included.
-int CamposDoTipo(const QString& tipo);
+namespace tarimo::dominio {
 
 // Text of one field as the accounting system reads it: NFC, Windows-1252,
 // a character outside it becomes "?". *trocados counts those.
@@ -30,15 +30,21 @@ public:
 
     // Creates the temporary file beside the final one.
     bool abre();
+    // A check that writes nothing: records are counted and their values
+    // checked, no file is created and publica() refuses.
+    void abreSemArquivo();
     // One record; campos[0] is its type. A field count that differs from the
-    // type's, or a write that fails, ends the file (erro() tells why).
+    // type's, a record out of the layout's order, or a write that fails, ends
+    // the file (erro() tells why).
     bool escreve(const QStringList& campos);
-    // Flush, sync and rename onto the final name.
+    // Flush, sync and rename onto the final name, after checking that the
+    // last group was closed.
     bool publica();
     // Drops the temporary file; the final name is left as it was.
     void descarta();
 
     int linhas() const { return linhas_; }
+    const QMap<QString, int>& linhasPorTipo() const { return porTipo_; }
     const QString& erro() const { return erro_; }
     // Values changed to keep the layout (a "|", CR or LF in a value, a
     // character outside Windows-1252).
@@ -60,7 +66,10 @@ private:
     QStringList avisos_;
     int avisosOmitidos_ = 0;
     int linhas_ = 0;
+    QMap<QString, int> porTipo_;
+    OrdemLeiaute ordem_;
     bool publicado_ = false;
+    bool semArquivo_ = false;
 };
 
 } // namespace tarimo::dominio

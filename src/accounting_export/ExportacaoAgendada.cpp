@@ -43,9 +43,10 @@ ResultadoDominio ExportaDominioAgendado(const PedidoExportacao& pedido) {
     const OpcoesDominio& o = pedido.opcoes;
     const QString caminho = CaminhoSaida(pedido.saida, PastaDominio(), agora());
     QString motivo;
-    if (!CriaPastaDominio(QFileInfo(caminho).path(), &motivo))
+    if (!o.verificar && !CriaPastaDominio(QFileInfo(caminho).path(), &motivo))
         return recusa(motivo);
-    if (QFileInfo::exists(caminho) && !pedido.substituir)
+    // A check publishes nothing, so an existing file is no obstacle.
+    if (!o.verificar && QFileInfo::exists(caminho) && !pedido.substituir)
         return recusa(QStringLiteral("O arquivo %1 já existe (use --substituir para trocá-lo).")
                           .arg(QDir::toNativeSeparators(caminho)));
 
@@ -80,7 +81,7 @@ ResultadoDominio ExportaDominioAgendado(const PedidoExportacao& pedido) {
     }
     QSqlDatabase::database(nomeLeitura, false).close();
     conexaoCentral().close();
-    if (!r.publicado && !r.erro.endsWith(TextoNenhumArquivo))
+    if (!r.publicado && !r.erro.isEmpty() && !r.erro.endsWith(TextoNenhumArquivo))
         r.erro += QLatin1Char('\n') + TextoNenhumArquivo;
     return r;
 }

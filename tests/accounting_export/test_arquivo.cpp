@@ -99,9 +99,21 @@ TEST(RegistrosDominio, BuildersTakeTheirRules) {
     }
     EXPECT_EQ(NomeGrupoProduto(10), QStringLiteral("SERVIÇOS"));
     EXPECT_EQ(NomeGrupoProduto(3), QStringLiteral("PRODUTOS PARA REVENDA"));
-    EXPECT_EQ(CfopItem("060", QVariant(), "SP", false), QStringLiteral("6.405"));
-    EXPECT_EQ(CfopItem("060", QVariant(), "SP", true), QStringLiteral("5.405"));
-    EXPECT_EQ(CfopItem("000", QVariant("SP"), "SP", false), QStringLiteral("5.102"));
+    // A client without a state (no client, not registered, no city) buys at
+    // the counter: in the branch's state. Only another state is interstate.
+    struct CasoCfop {
+        const char* trib;
+        QVariant uf;
+        bool consumidorFinal;
+        const char* cfop;
+    };
+    const CasoCfop casos[] = {{"060", QVariant(), false, "5.405"},    {"060", QVariant(), true, "5.405"},
+                              {"000", QVariant(""), false, "5.102"},  {"000", QVariant("SP"), false, "5.102"},
+                              {"000", QVariant("RJ"), false, "6.102"}, {"010", QVariant("RJ"), false, "6.405"},
+                              {"000", QVariant("RJ"), true, "5.102"}};
+    for (const CasoCfop& c : casos)
+        EXPECT_EQ(CfopItem(QLatin1String(c.trib), c.uf, "SP", c.consumidorFinal), QLatin1String(c.cfop))
+            << c.trib << " " << c.uf.toString().toStdString();
     // Any status but active is a cancelled coupon.
     LinhaMapa cupom({{"NR_ECF", 7}, {"VLR_PROD", "10.00"}, {"VLR_DESC", "0"}, {"SITUACAO", 3}});
     EXPECT_EQ(Registro4700(cupom, {}).last(), QStringLiteral("2"));
@@ -166,7 +178,7 @@ TEST_F(ArquivoTeste, GravacaoQueFalhaNaoPublica) {
     antigo();
     ArquivoQueFalha a(caminho());
     ASSERT_TRUE(a.abre());
-    bool ok = true;
+    bool ok = a.escreve({"0000", "1"});
     // Enough lines to need a second block.
     for (int i = 0; ok && i < 20000; ++i)
         ok = a.escreve({"0420", QString::number(i), QStringLiteral("GRUPO")});

@@ -52,9 +52,12 @@ TEST_F(DominioCli, PublicaNaPastaConfiguradaComAvisos) {
     const Execucao e = roda(periodo());
     ASSERT_EQ(e.codigo, 1) << e.erro.toStdString();
     // The configured folder was created; the file name is the window's.
-    EXPECT_TRUE(e.saida.startsWith(pasta.filePath(QStringLiteral("DOMINIO/D")))) << e.saida.toStdString();
-    EXPECT_TRUE(e.saida.endsWith(QLatin1String(".txt")));
-    EXPECT_TRUE(leArquivo(e.saida).startsWith("|0000|12345678000290|\r\n"));
+    const QString caminho = e.saida.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(caminho.startsWith(pasta.filePath(QStringLiteral("DOMINIO/D")))) << e.saida.toStdString();
+    EXPECT_TRUE(caminho.endsWith(QLatin1String(".txt")));
+    EXPECT_TRUE(leArquivo(caminho).startsWith("|0000|12345678000290|\r\n"));
+    // The output ends with the count of every record type.
+    EXPECT_TRUE(e.saida.endsWith(QLatin1String("#linhas_4700=4\n#linhas_4710=6"))) << e.saida.toStdString();
     EXPECT_TRUE(e.erro.contains(QStringLiteral("Aviso: Caixa 3 em 03/11/2026"))) << e.erro.toStdString();
 }
 
@@ -67,7 +70,7 @@ TEST_F(DominioCli, SemAvisosSaiZeroEArquivoExistenteSoComSubstituir) {
                                       << "--centro-custo"
                                       << "--consumidor-final");
     ASSERT_EQ(e.codigo, 0) << e.erro.toStdString();
-    EXPECT_EQ(e.saida, arquivo);
+    EXPECT_EQ(e.saida.section(QLatin1Char('\n'), 0, 0), arquivo);
     const QByteArray primeiro = leArquivo(arquivo);
     EXPECT_TRUE(primeiro.contains("\r\n|0240|10|LOJA 2|1|\r\n"));
 

@@ -440,9 +440,8 @@ QStringList linhasReducoes(bool cf) {
         "|4000|BE0101|2|03/11/2026|42|106|107|0|1|3|1088|1118|",
         "|4010|S|30|0|30|",
     };
-    // The service's client has no city: in no state unless under the final consumer.
-    if (cf)
-        r << "|4015|1|5.102|30|1,5|";
+    // The service's client has no city: a counter sale, in the branch's state.
+    r << "|4015|1|5.102|30|1,5|";
     r << "|4700|201|00000000000|30|0|30|0|"
       << item({{2, "1003"},
                {3, "1"},
@@ -452,7 +451,7 @@ QStringList linhasReducoes(bool cf) {
                {8, "0"},
                {10, "30"},
                {11, "T"},
-               {12, fora102},
+               {12, "5.102"},
                {13, "000"},
                {14, "30"},
                {15, "5"},
@@ -553,7 +552,7 @@ TEST_F(ExportacaoBanco, MesmaQuantidadeDeInstrucoesParaUmOuTresDias) {
         contagens[i] = r.instrucoes;
     }
     EXPECT_EQ(contagens[0], contagens[1]);
-    EXPECT_EQ(contagens[1], 18);
+    EXPECT_EQ(contagens[1], 16);
 }
 
 TEST_F(ExportacaoBanco, NuloObrigatorioEncerraSemArquivo) {
@@ -619,8 +618,8 @@ TEST_F(ExportacaoBanco, BackendDerrubadoNoMeioNaoPublica) {
     ArquivoDominio arquivo(caminho());
     ExportacaoDominio e(conexao, dialetoPostgres());
     bool derrubado = false;
-    e.progresso = [&](const QString& etapa, int, int) {
-        if (!derrubado && etapa.startsWith(QLatin1String("Exportando notas"))) {
+    e.progresso = [&](const PassoDominio& p) {
+        if (!derrubado && p.etapa.startsWith(QLatin1String("Exportando notas"))) {
             derrubado = true;
             central.executa(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
                                            "current_database() AND pid <> pg_backend_pid();"));
@@ -637,8 +636,8 @@ TEST_F(ExportacaoBanco, CancelarNaoPublica) {
     arquivoAntigo();
     ArquivoDominio arquivo(caminho());
     ExportacaoDominio e(conexao, dialetoPostgres());
-    e.progresso = [&](const QString& etapa, int, int) {
-        if (etapa.startsWith(QStringLiteral("Exportando Reduções")))
+    e.progresso = [&](const PassoDominio& p) {
+        if (p.etapa.startsWith(QStringLiteral("Exportando Reduções")))
             e.cancela();
     };
     const ResultadoDominio r = e.executa(opcoesFixture(false), arquivo);

@@ -143,7 +143,8 @@ TEST_F(JanelaDominio, SucessoSoDepoisDePublicar) {
     roteiro().respostas.enqueue(true);
     filho<QPushButton>(j, "CMD_GERA")->click();
     ASSERT_TRUE(j.ultimoResultado().publicado) << j.ultimoResultado().erro.toStdString();
-    EXPECT_EQ(roteiro().ultimoTexto(), MsgArquivoGerado);
+    // The message names the file it wrote.
+    EXPECT_EQ(roteiro().ultimoTexto(), MsgArquivoGerado + QStringLiteral("\r\n") + QDir::toNativeSeparators(arquivo()));
     EXPECT_TRUE(leArquivo(arquivo()).contains("\r\n|0100|1001|DIPIRONA 500MG|"));
     EXPECT_TRUE(j.isEnabled());
     EXPECT_TRUE(filho<QPushButton>(j, "CMD_GERA")->isEnabled());
@@ -163,7 +164,8 @@ TEST_F(JanelaDominio, FalhaNaoMostraSucessoEVoltaAoRepouso) {
     ASSERT_EQ(roteiroErro().mostradas.size(), 2);
     EXPECT_TRUE(roteiroErro().mostradas[0].detalhes.contains(QStringLiteral("Nenhum arquivo foi gerado.")));
     EXPECT_TRUE(roteiroErro().mostradas[0].detalhes.contains(QStringLiteral("VLR_DESC")));
-    EXPECT_FALSE(roteiro().textos().contains(MsgArquivoGerado));
+    for (const QString& t : roteiro().textos())
+        EXPECT_FALSE(t.startsWith(MsgArquivoGerado)) << t.toStdString();
     EXPECT_TRUE(j.isEnabled());
     EXPECT_TRUE(filho<QPushButton>(j, "CMD_GERA")->isEnabled());
     EXPECT_TRUE(filho<QLabel>(j, "LBL_INF")->isHidden());
