@@ -702,7 +702,8 @@ void Execucao::escreveCupons(const Fechamento& fe) {
                 d = d + decimal(v[c.descIt]);
             }
         }
-        avanca(++feitos, fim == cupons_.size());
+        ++feitos;
+        avanca(feitos, feitos == cuponsEscritos_);
         i = fim;
     }
 }

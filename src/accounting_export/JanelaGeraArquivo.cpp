@@ -250,7 +250,7 @@ ResultadoDominio JanelaGeraArquivo::roda(const OpcoesDominio& o, const QString& 
 }
 
 void JanelaGeraArquivo::mostraConciliacao(const QList<LinhaConciliacao>& linhas) {
-    LimpaGrid(*grdConciliacao_);
+    grdConciliacao_->defineLinhas(1); // the header only: no empty row to copy
     {
         PreenchimentoGrade preenchimento(*grdConciliacao_);
         for (const QStringList& l : LinhasConciliacao(linhas)) {

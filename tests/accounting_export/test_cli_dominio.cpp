@@ -135,4 +135,59 @@ TEST_F(DominioCli, NuloObrigatorioEConfiguracaoAusente) {
     EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("y.txt"))));
 }
 
+// --verificar: the whole run, no file, every blocker; exit 0 clean, 1 with
+// warnings only, 2 with blockers. --resumo prints the reconciliation.
+TEST_F(DominioCli, VerificarResumoEConferir) {
+    const Execucao avisos = roda(periodo() << "--verificar");
+    EXPECT_EQ(avisos.codigo, 1) << avisos.erro.toStdString();
+    EXPECT_TRUE(avisos.saida.contains(QStringLiteral("Aviso: Caixa 3 em 03/11/2026"))) << avisos.saida.toStdString();
+    EXPECT_TRUE(avisos.saida.contains(QStringLiteral("#bloqueios=0")));
+    EXPECT_FALSE(QDir(pasta.filePath(QStringLiteral("DOMINIO"))).exists());
+
+    semAvisos();
+    const Execucao limpa = roda(periodo() << "--verificar"
+                                          << "--resumo"
+                                          << "--formato"
+                                          << "csv");
+    EXPECT_EQ(limpa.codigo, 0) << limpa.erro.toStdString() << limpa.saida.toStdString();
+    EXPECT_TRUE(limpa.saida.contains(QStringLiteral("Dia;Caixa;Situação;Alíquota;Redução Z (4010);4015 no estado;"
+                                                    "4015 fora do estado;Itens (4710);Diferença\n")))
+        << limpa.saida.toStdString();
+    EXPECT_TRUE(limpa.saida.contains(QStringLiteral("\n02/11/2026;1;T;18;20;20;0;20;\n")));
+    EXPECT_TRUE(limpa.saida.contains(QStringLiteral("\n#linhas_4015=7\n")));
+
+    // A reversed period is published, with its warning.
+    const QString invertido = pasta.filePath(QStringLiteral("invertido.txt"));
+    const Execucao inv = roda({"--filial", "2", "--de", "03/11/2026", "--ate", "02/11/2026", "--saida", invertido});
+    EXPECT_EQ(inv.codigo, 1);
+    EXPECT_TRUE(inv.erro.contains(QStringLiteral("Aviso: Período invertido"))) << inv.erro.toStdString();
+
+    // The file just written passes --conferir; with LF endings it does not.
+    const QString arquivo = pasta.filePath(QStringLiteral("novembro.txt"));
+    ASSERT_EQ(roda(periodo() << "--saida" << arquivo).codigo, 0);
+    const Execucao conforme = roda({"--conferir", arquivo});
+    EXPECT_EQ(conforme.codigo, 0) << conforme.saida.toStdString();
+    EXPECT_TRUE(conforme.saida.contains(QStringLiteral("#problemas=0\n")));
+    EXPECT_TRUE(conforme.saida.endsWith(QStringLiteral("#linhas_4710=6"))) << conforme.saida.toStdString();
+    QByteArray lf = leArquivo(arquivo);
+    lf.replace("\r\n", "\n");
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lf);
+    f.close();
+    const Execucao comLf = roda({"--conferir", arquivo});
+    EXPECT_EQ(comLf.codigo, 1);
+    EXPECT_TRUE(comLf.saida.contains(QStringLiteral("Problema: linha 1: termina só com LF"))) << comLf.saida.toStdString();
+    EXPECT_EQ(roda({"--conferir", pasta.filePath(QStringLiteral("nao-existe.txt"))}).codigo, 2);
+
+    // Blockers: exit 2, each one listed.
+    central.executa(QStringLiteral("UPDATE pdv_vd SET vlr_desc_itens = NULL WHERE cd_vd IN (1, 2);"));
+    const Execucao bloqueada = roda(periodo() << "--verificar");
+    EXPECT_EQ(bloqueada.codigo, 2);
+    EXPECT_TRUE(bloqueada.saida.contains(QStringLiteral("Bloqueio: Registro 4700: a coluna VLR_DESC está vazia "
+                                                        "(cupom 101 do caixa 1 em 02/11/2026)")));
+    EXPECT_TRUE(bloqueada.saida.contains(QStringLiteral("(cupom 102 do caixa 1 em 02/11/2026)")));
+    EXPECT_TRUE(bloqueada.saida.contains(QStringLiteral("#bloqueios=2\n")));
+}
+
 } // namespace
