@@ -70,7 +70,8 @@ linhas=$(wc -l < "$pasta/saida/mes.txt")
 memoria() {
   /usr/bin/time -f '%M' -o "$pasta/mem.txt" "$build/tarimo-exporta-dominio" --filial 2 --de "$1" --ate "$2" \
     --produtos --unidades --contas --centro-custo --saida "$pasta/saida/m.txt" --substituir >/dev/null 2>&1 || true
-  cat "$pasta/mem.txt"
+  # /usr/bin/time may note a non-zero exit (warnings) before the figure.
+  tail -n 1 "$pasta/mem.txt"
 }
 [ "$1" = primeira ] && cupons_n=$(psql -X -Atq -d "$banco" -c "SELECT count(*) FROM pdv_vd WHERE cd_filial = 2 AND dt_vd BETWEEN '2026-11-01' AND '2026-11-07'")
 [ "$1" = primeira ] && cupons_4n=$(psql -X -Atq -d "$banco" -c "SELECT count(*) FROM pdv_vd WHERE cd_filial = 2 AND dt_vd BETWEEN '2026-11-01' AND '2026-11-28'")
@@ -81,7 +82,7 @@ if [ "$1" = primeira ]; then
   mem_razao=$(echo "$mem_4n / $mem_n" | bc -l)
 fi
 
-printf 'cupons da filial 2 no mês: %s; linhas do arquivo: %s; instruções: %s\n' "$cupons" "$linhas" "$instrucoes"
+printf 'escala %s: cupons da filial 2 no mês: %s; linhas do arquivo: %s; instruções: %s\n' "$escala" "$cupons" "$linhas" "$instrucoes"
 printf 'piso (\\copy): %.3f s\ndominio: %.3f s\nrazão: %.2f (meta <= 3)\n' "$piso" "$dominio" "$razao"
 [ -z "$mem_razao" ] || printf 'memória de pico: N=%s cupons %s KB; 4N=%s cupons %s KB; razão %.3f (meta <= 1,10)\n' \
   "$cupons_n" "$mem_n" "$cupons_4n" "$mem_4n" "$mem_razao"

@@ -76,8 +76,11 @@ class LinhaGuardada final : public LinhaFonte {
 public:
     LinhaGuardada(const ColunasCupom& c, const QVector<QVariant>& v) : c_(c), v_(v) {}
     QVariant valor(const QString& coluna) const override {
-        const int i = c_.indice.value(coluna.toUpper(), -1);
-        return i < 0 ? QVariant() : v_.value(i);
+        // The builders ask in upper case: no copy of the name on that path.
+        auto it = c_.indice.constFind(coluna);
+        if (it == c_.indice.constEnd())
+            it = c_.indice.constFind(coluna.toUpper());
+        return it == c_.indice.constEnd() || *it < 0 ? QVariant() : v_.value(*it);
     }
 
 private:
