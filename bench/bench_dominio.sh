@@ -1,27 +1,30 @@
 #!/usr/bin/env bash
 # Domínio export at scale, on the throwaway cluster:
 #   scripts/pg-temporario -- bench/bench_dominio.sh [build folder]
-# Builds a central database with the demo generators (branches 2 and 3,
-# November 2026, TARIMO_BENCH_ESCALA coupons per cash desk and day, default
-# 280: about 25,000 coupons of branch 2) and in one run measures
+# For each size in TARIMO_BENCH_ESCALAS (coupons per cash desk and day,
+# default "280 1120": about 25,000 and 100,000 coupons of branch 2) builds a
+# central database with the demo generators (branches 2 and 3, November 2026)
+# and in one run measures
 #   piso:    psql \copy of branch 2's coupon and item rows of the month to a
 #            file in the output folder (the rows the export streams)
 #   dominio: tarimo-exporta-dominio for the month, every option on
-# and prints the ratio (target <= 3) and the statement count. Then the peak
-# memory of the command line for a week (N coupons) and for four weeks (4N):
-# target within 10 %. Exit 1 when a target is missed.
+# and prints the ratio (target <= 3) and the statement count. Then, on the
+# first size, the peak memory of the command line for a week (N coupons) and
+# for four weeks (4N): target within 10 %. Exit 1 when a target is missed.
 set -euo pipefail
 
 raiz=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-$raiz/build}
-escala=${TARIMO_BENCH_ESCALA:-280}
+escalas=${TARIMO_BENCH_ESCALAS:-${TARIMO_BENCH_ESCALA:-280 1120}}
 : "${TARIMO_PG_HOST:?run under scripts/pg-temporario}"
 banco=bench_dominio_$$
 pasta=$(mktemp -d "${TMPDIR:-/tmp}/bench-dominio.XXXXXX")
 trap 'psql -X -q -d postgres -c "DROP DATABASE IF EXISTS $banco WITH (FORCE)" >/dev/null 2>&1 || true; rm -rf "$pasta"' EXIT
 chmod 755 "$pasta"
 
+mede() {
 echo "gerando a base (escala $escala)..." >&2
+psql -X -q -d postgres -c "DROP DATABASE IF EXISTS $banco WITH (FORCE)" >/dev/null
 psql -X -q -d postgres -c "CREATE DATABASE $banco TEMPLATE tarimo_modelo_central" >/dev/null
 psql -X -q -v ON_ERROR_STOP=1 -v escala="$escala" -d "$banco" -f "$raiz/db/demo/gera_central.sql" >/dev/null
 psql -X -q -v ON_ERROR_STOP=1 -d "$banco" -f "$raiz/db/demo/dominio_central.sql" >/dev/null
@@ -67,19 +70,30 @@ linhas=$(wc -l < "$pasta/saida/mes.txt")
 memoria() {
   /usr/bin/time -f '%M' -o "$pasta/mem.txt" "$build/tarimo-exporta-dominio" --filial 2 --de "$1" --ate "$2" \
     --produtos --unidades --contas --centro-custo --saida "$pasta/saida/m.txt" --substituir >/dev/null 2>&1 || true
-  cat "$pasta/mem.txt"
+  # /usr/bin/time may note a non-zero exit (warnings) before the figure.
+  tail -n 1 "$pasta/mem.txt"
 }
-cupons_n=$(psql -X -Atq -d "$banco" -c "SELECT count(*) FROM pdv_vd WHERE cd_filial = 2 AND dt_vd BETWEEN '2026-11-01' AND '2026-11-07'")
-cupons_4n=$(psql -X -Atq -d "$banco" -c "SELECT count(*) FROM pdv_vd WHERE cd_filial = 2 AND dt_vd BETWEEN '2026-11-01' AND '2026-11-28'")
-mem_n=$(memoria 01/11/2026 07/11/2026)
-mem_4n=$(memoria 01/11/2026 28/11/2026)
-mem_razao=$(echo "$mem_4n / $mem_n" | bc -l)
+[ "$1" = primeira ] && cupons_n=$(psql -X -Atq -d "$banco" -c "SELECT count(*) FROM pdv_vd WHERE cd_filial = 2 AND dt_vd BETWEEN '2026-11-01' AND '2026-11-07'")
+[ "$1" = primeira ] && cupons_4n=$(psql -X -Atq -d "$banco" -c "SELECT count(*) FROM pdv_vd WHERE cd_filial = 2 AND dt_vd BETWEEN '2026-11-01' AND '2026-11-28'")
+mem_razao=
+if [ "$1" = primeira ]; then
+  mem_n=$(memoria 01/11/2026 07/11/2026)
+  mem_4n=$(memoria 01/11/2026 28/11/2026)
+  mem_razao=$(echo "$mem_4n / $mem_n" | bc -l)
+fi
 
-printf 'cupons da filial 2 no mês: %s; linhas do arquivo: %s; instruções: %s\n' "$cupons" "$linhas" "$instrucoes"
+printf 'escala %s: cupons da filial 2 no mês: %s; linhas do arquivo: %s; instruções: %s\n' "$escala" "$cupons" "$linhas" "$instrucoes"
 printf 'piso (\\copy): %.3f s\ndominio: %.3f s\nrazão: %.2f (meta <= 3)\n' "$piso" "$dominio" "$razao"
-printf 'memória de pico: N=%s cupons %s KB; 4N=%s cupons %s KB; razão %.3f (meta <= 1,10)\n' \
+[ -z "$mem_razao" ] || printf 'memória de pico: N=%s cupons %s KB; 4N=%s cupons %s KB; razão %.3f (meta <= 1,10)\n' \
   "$cupons_n" "$mem_n" "$cupons_4n" "$mem_4n" "$mem_razao"
-falhou=0
 [ "$(echo "$razao <= 3" | bc -l)" = 1 ] || falhou=1
-[ "$(echo "$mem_razao <= 1.10" | bc -l)" = 1 ] || falhou=1
+[ -z "$mem_razao" ] || [ "$(echo "$mem_razao <= 1.10" | bc -l)" = 1 ] || falhou=1
+}
+
+falhou=0
+ordem=primeira
+for escala in $escalas; do
+  mede $ordem
+  ordem=outra
+done
 exit $falhou

@@ -30,14 +30,6 @@ const QHash<char16_t, char>& mapaAlto() {
 
 } // namespace
 
-int CamposDoTipo(const QString& tipo) {
-    static const QHash<QString, int> n = {
-        {"0000", 2},  {"0010", 27}, {"0020", 29}, {"0100", 78}, {"0110", 31}, {"0120", 3}, {"0140", 5},  {"0150", 3},
-        {"0160", 3},  {"0200", 12}, {"0220", 3},  {"0240", 4},  {"0300", 5},  {"0420", 3}, {"2000", 58}, {"2020", 11},
-        {"2030", 69}, {"4000", 12}, {"4010", 5},  {"4015", 5},  {"4020", 10}, {"4700", 7}, {"4710", 38}};
-    return n.value(tipo, 0);
-}
-
 QByteArray CodificaCampo(const QString& texto, int* trocados) {
     QByteArray r;
     r.reserve(texto.size());
@@ -94,12 +86,27 @@ void ArquivoDominio::aviso(const QString& texto) {
         ++avisosOmitidos_;
 }
 
-bool ArquivoDominio::abre() {
+void ArquivoDominio::abreSemArquivo() {
     descarta();
     erro_.clear();
     avisos_.clear();
     avisosOmitidos_ = 0;
     linhas_ = 0;
+    porTipo_.clear();
+    ordem_ = OrdemLeiaute();
+    publicado_ = false;
+    semArquivo_ = true;
+}
+
+bool ArquivoDominio::abre() {
+    descarta();
+    semArquivo_ = false;
+    erro_.clear();
+    avisos_.clear();
+    avisosOmitidos_ = 0;
+    linhas_ = 0;
+    porTipo_.clear();
+    ordem_ = OrdemLeiaute();
     publicado_ = false;
     buffer_.clear();
     jaExiste_ = false;
@@ -118,7 +125,7 @@ bool ArquivoDominio::gravaBytes(const QByteArray& bytes) {
 }
 
 bool ArquivoDominio::escreve(const QStringList& campos) {
-    if (!arquivo_)
+    if (!arquivo_ && !semArquivo_)
         return false;
     const QString tipo = campos.value(0);
     const int esperado = CamposDoTipo(tipo);
@@ -129,6 +136,12 @@ bool ArquivoDominio::escreve(const QStringList& campos) {
                           .arg(linhas_)
                           .arg(campos.size())
                           .arg(esperado));
+    QString motivo;
+    // A check skips the records it found faulty, so only a file is held to
+    // the order.
+    if (!semArquivo_ && !ordem_.aceita(tipo, &motivo))
+        return falhou(QStringLiteral("Linha %1 fora da ordem do leiaute: %2.").arg(linhas_).arg(motivo));
+    ++porTipo_[tipo];
     buffer_.append('|');
     for (int i = 0; i < campos.size(); ++i) {
         const QString& campo = campos[i];
@@ -158,7 +171,9 @@ bool ArquivoDominio::escreve(const QStringList& campos) {
         buffer_.append('|');
     }
     buffer_.append("\r\n", 2);
-    if (buffer_.size() >= TamanhoBloco) {
+    if (semArquivo_)
+        buffer_.clear();
+    else if (buffer_.size() >= TamanhoBloco) {
         if (!gravaBytes(buffer_))
             return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
                               .arg(QDir::toNativeSeparators(caminho_), arquivo_->arquivo().errorString()));
@@ -170,6 +185,9 @@ bool ArquivoDominio::escreve(const QStringList& campos) {
 bool ArquivoDominio::publica() {
     if (!arquivo_)
         return false;
+    QString motivo;
+    if (!ordem_.termina(&motivo))
+        return falhou(QStringLiteral("Arquivo incompleto: %1.").arg(motivo));
     if (!buffer_.isEmpty() && !gravaBytes(buffer_))
         return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
                           .arg(QDir::toNativeSeparators(caminho_), arquivo_->arquivo().errorString()));

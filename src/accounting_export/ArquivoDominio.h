@@ -5,16 +5,15 @@
 // written, flushed and checked, so a failed or cancelled run never leaves a
 // partial file nor touches an older one.
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <memory>
 
+#include "accounting_export/LeiauteDominio.h"
 #include "core/servicos/ArquivoSaida.h"
 
 namespace tarimo::dominio {
-
-// Fields of each record type, the type itself included.
-int CamposDoTipo(const QString& tipo);
 
 // Text of one field as the accounting system reads it: NFC, Windows-1252,
 // a character outside it becomes "?". *trocados counts those.
@@ -33,10 +32,15 @@ public:
 
     // Creates the temporary file beside the final one.
     bool abre();
+    // A check that writes nothing: records are counted and their values
+    // checked, no file is created and publica() refuses.
+    void abreSemArquivo();
     // One record; campos[0] is its type. A field count that differs from the
-    // type's, or a write that fails, ends the file (erro() tells why).
+    // type's, a record out of the layout's order, or a write that fails, ends
+    // the file (erro() tells why).
     bool escreve(const QStringList& campos);
-    // Flush, sync and rename onto the final name.
+    // Flush, sync and rename onto the final name, after checking that the
+    // last group was closed.
     bool publica();
     // Drops the temporary file; the final name is left as it was.
     void descarta();
@@ -44,6 +48,7 @@ public:
     int linhas() const { return linhas_; }
     // Publishing found the name taken (another run got there first).
     bool jaExiste() const { return jaExiste_; }
+    const QMap<QString, int>& linhasPorTipo() const { return porTipo_; }
     const QString& erro() const { return erro_; }
     // Values changed to keep the layout (a "|", CR or LF in a value, a
     // character outside Windows-1252).
@@ -66,8 +71,11 @@ private:
     QStringList avisos_;
     int avisosOmitidos_ = 0;
     int linhas_ = 0;
+    QMap<QString, int> porTipo_;
+    OrdemLeiaute ordem_;
     bool publicado_ = false;
     bool jaExiste_ = false;
+    bool semArquivo_ = false;
 };
 
 } // namespace tarimo::dominio

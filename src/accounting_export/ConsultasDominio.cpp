@@ -64,47 +64,49 @@ QString ConsultasDominio::participantes(bool consumidorFinal) const {
         QStringLiteral(", C.UF, F.CEP, F.INSC_EST, F.INSC_MUNI, NULL, NULL, F.TEL, F.FAX, 0, F.EMAIL, "
                        "F.DT_INI_SISTEMA FROM PRC_FILIAL F LEFT JOIN GLB_CID C ON C.CD_CID = F.CD_CID "
                        "WHERE F.CD_EMP = ? AND F.CD_FILIAL IN (SELECT CODIGO FROM P WHERE DEST_ORIG NOT IN (0, 1))");
-    return QStringLiteral("WITH P AS (") + codigos + QStringLiteral(") ") + clientes + QStringLiteral(" UNION ALL ") +
-           fornecedores + QStringLiteral(" UNION ALL ") + filiais + QStringLiteral(" ORDER BY 1, 2");
+    // QT_LINHAS: the rows of the result, for the progress bar.
+    return QStringLiteral("WITH P AS (") + codigos + QStringLiteral("), Z AS (") + clientes +
+           QStringLiteral(" UNION ALL ") + fornecedores + QStringLiteral(" UNION ALL ") + filiais +
+           QStringLiteral(") SELECT Z.*, COUNT(*) OVER () AS QT_LINHAS FROM Z ORDER BY 1, 2");
 }
 
 QString ConsultasDominio::produtos() const {
-    struct Fonte {
-        const char* tabela;
-        const char* periodo;
-        const char* aliquota;
-    };
-    const Fonte fontes[] = {{"V_PDV_VD_IT", "DT_VD", "TX_ICMS_IT"},
-                            {"V_PDV_VD_IT_CANCEL", "DT_VD", "TX_ICMS_IT"},
-                            {"V_EST_NF_SAI", "DT_EMI_NF", "ALIQ_ICMS"}};
-    QStringList partes;
-    for (const Fonte& f : fontes) {
-        const QString m = QStringLiteral("M");
-        partes << QStringLiteral(
-                      "SELECT DISTINCT 1 AS TIPO, P.CD_PROD, P.DS_PROD, P.NR_NCM, C.TP_PROD AS CD_GRP, "
-                      "P.CD_UN_VD + 1 AS CD_UN, L.CD_ARV_MERC_LINHA, L.DS_ARV_MERC_LINHA, C.SLD_INI, "
-                      "F.DT_INI_SISTEMA AS DT_CAD, C.VLR_CONS, U.DS_UN, C.QT_EST, M.CD_TRIB_FC, "
-                      "M.CD_EMP AS EMP_MOV, M.%1 AS TX_ICMS_IT, P.APRES_QT_VD AS FATOR_CONV, "
-                      "M.LISTA_PROD "
-                      "FROM EST_PROD P "
-                      "INNER JOIN EST_PROD_CPL C ON C.CD_EMP = P.CD_EMP AND C.CD_PROD = P.CD_PROD "
-                      "INNER JOIN EST_PROD_EST_ARV_MERCADOLOGICA A ON A.CD_EMP = P.CD_EMP AND A.CD_PROD = P.CD_PROD "
-                      "INNER JOIN EST_ARV_MERC_LINHA L ON L.CD_EMP = A.CD_EMP AND "
-                      "L.CD_ARV_MERC_LINHA = A.CD_ARV_MERC_LINHA "
-                      "INNER JOIN EST_PROD_UN_MED U ON U.CD_EMP = P.CD_EMP AND U.CD_CTR_UN = P.CD_UN_VD "
-                      "INNER JOIN %2 M ON M.CD_EMP = P.CD_EMP AND M.CD_FILIAL = C.CD_FILIAL AND "
-                      "M.CD_PROD = P.CD_PROD "
-                      "INNER JOIN PRC_FILIAL F ON F.CD_EMP = M.CD_EMP AND F.CD_FILIAL = M.CD_FILIAL "
-                      "WHERE M.CD_EMP = ? AND ")
-                          .arg(QLatin1String(f.aliquota), QLatin1String(f.tabela)) +
-                      CondicaoPeriodo(m + QLatin1Char('.') + QLatin1String(f.periodo)) +
-                      QStringLiteral(" AND M.CD_FILIAL = ?");
-    }
+    // The movement of the period reduced to its distinct products first: the
+    // coupon items are taken through their header's date (indexed), those
+    // without a header through their own date, sold and cancelled alike (the
+    // two item views together), then the invoice items. Only then are the
+    // product's master rows joined, once per distinct movement.
+    const QString movimento =
+        QStringLiteral("SELECT I.CD_EMP, I.CD_FILIAL, I.CD_PROD, I.CD_TRIB_FC, I.TX_ICMS_IT, I.LISTA_PROD "
+                       "FROM PDV_VD V INNER JOIN PDV_VD_IT I ON I.CD_EMP = V.CD_EMP AND I.CD_FILIAL = V.CD_FILIAL AND "
+                       "I.CD_VD = V.CD_VD WHERE V.CD_EMP = ? AND V.CD_FILIAL = ? AND ") +
+        CondicaoPeriodo(QStringLiteral("V.DT_VD")) +
+        QStringLiteral(" UNION SELECT I.CD_EMP, I.CD_FILIAL, I.CD_PROD, I.CD_TRIB_FC, I.TX_ICMS_IT, I.LISTA_PROD "
+                       "FROM PDV_VD_IT I WHERE I.CD_EMP = ? AND I.CD_FILIAL = ? AND ") +
+        CondicaoPeriodo(QStringLiteral("I.DT_VD")) +
+        QStringLiteral(" AND NOT EXISTS (SELECT 1 FROM PDV_VD V WHERE V.CD_EMP = I.CD_EMP AND "
+                       "V.CD_FILIAL = I.CD_FILIAL AND V.CD_VD = I.CD_VD) "
+                       "UNION SELECT N.CD_EMP, N.CD_FILIAL, I.CD_PROD, I.CD_TRIB_FC, I.ALIQ_ICMS, I.LISTA_PROD "
+                       "FROM EST_NF_SAI N INNER JOIN EST_NF_SAI_IT I ON I.CD_EMP = N.CD_EMP AND "
+                       "I.CD_FILIAL = N.CD_FILIAL AND I.CD_NF = N.CD_NF WHERE N.CD_EMP = ? AND N.CD_FILIAL = ? AND ") +
+        CondicaoPeriodo(QStringLiteral("N.DT_EMI_NF"));
+    const QString produtos = QStringLiteral(
+        "SELECT DISTINCT 1 AS TIPO, P.CD_PROD, P.DS_PROD, P.NR_NCM, C.TP_PROD AS CD_GRP, "
+        "P.CD_UN_VD + 1 AS CD_UN, L.CD_ARV_MERC_LINHA, L.DS_ARV_MERC_LINHA, C.SLD_INI, "
+        "F.DT_INI_SISTEMA AS DT_CAD, C.VLR_CONS, U.DS_UN, C.QT_EST, M.CD_TRIB_FC, "
+        "M.CD_EMP AS EMP_MOV, M.TX_ICMS_IT, P.APRES_QT_VD AS FATOR_CONV, M.LISTA_PROD "
+        "FROM M "
+        "INNER JOIN EST_PROD P ON P.CD_EMP = M.CD_EMP AND P.CD_PROD = M.CD_PROD "
+        "INNER JOIN EST_PROD_CPL C ON C.CD_EMP = P.CD_EMP AND C.CD_PROD = P.CD_PROD AND C.CD_FILIAL = M.CD_FILIAL "
+        "INNER JOIN EST_PROD_EST_ARV_MERCADOLOGICA A ON A.CD_EMP = P.CD_EMP AND A.CD_PROD = P.CD_PROD "
+        "INNER JOIN EST_ARV_MERC_LINHA L ON L.CD_EMP = A.CD_EMP AND L.CD_ARV_MERC_LINHA = A.CD_ARV_MERC_LINHA "
+        "INNER JOIN EST_PROD_UN_MED U ON U.CD_EMP = P.CD_EMP AND U.CD_CTR_UN = P.CD_UN_VD "
+        "INNER JOIN PRC_FILIAL F ON F.CD_EMP = M.CD_EMP AND F.CD_FILIAL = M.CD_FILIAL");
     // The barcode is looked up once per product row, after the union.
-    return QStringLiteral("SELECT X.*, (SELECT MAX(B.CD_BARRA) FROM EST_PROD_CD_BARRA B WHERE B.CD_EMP = X.EMP_MOV "
-                          "AND B.CD_PROD = X.CD_PROD) AS CD_BARRA FROM (") +
-           partes.join(QStringLiteral(" UNION ")) +
-           QStringLiteral(") X ORDER BY X.CD_PROD, X.CD_TRIB_FC, X.TX_ICMS_IT, X.LISTA_PROD, X.DS_UN, "
+    return QStringLiteral("WITH M AS (") + movimento + QStringLiteral("), X AS (") + produtos +
+           QStringLiteral(") SELECT X.*, (SELECT MAX(B.CD_BARRA) FROM EST_PROD_CD_BARRA B WHERE B.CD_EMP = X.EMP_MOV "
+                          "AND B.CD_PROD = X.CD_PROD) AS CD_BARRA, COUNT(*) OVER () AS QT_LINHAS FROM X "
+                          "ORDER BY X.CD_PROD, X.CD_TRIB_FC, X.TX_ICMS_IT, X.LISTA_PROD, X.DS_UN, "
                           "X.CD_ARV_MERC_LINHA");
 }
 
@@ -122,10 +124,12 @@ QString ConsultasDominio::contas() const {
     return QStringLiteral("SELECT DISTINCT K.CD_CTB_CNT_RED, R.RZ_CLI AS DS_CNT, COALESCE(R.DT_CAD, CURRENT_TIMESTAMP) "
                           "AS DT_CAD FROM RC_CLI_CNT_CTB K "
                           "INNER JOIN RC_CLI R ON R.CD_EMP = K.CD_EMP AND R.CD_CLI = K.CD_CLI "
-                          "INNER JOIN V_PDV_VD_IT I ON I.CD_EMP = K.CD_EMP AND I.CD_CLI = K.CD_CLI "
-                          "WHERE I.CD_EMP = ? AND ") +
-           CondicaoPeriodo(QStringLiteral("I.DT_VD")) +
-           QStringLiteral(" AND I.CD_FILIAL = ? UNION "
+                          "WHERE K.CD_EMP = ? AND K.CD_CLI IN (SELECT V.CD_CLI FROM PDV_VD V WHERE V.CD_EMP = K.CD_EMP "
+                          "AND ") +
+           CondicaoPeriodo(QStringLiteral("V.DT_VD")) +
+           QStringLiteral(" AND V.CD_FILIAL = ? AND COALESCE(V.ST_VD, 0) = 0 AND EXISTS (SELECT 1 FROM PDV_VD_IT I "
+                          "WHERE I.CD_EMP = V.CD_EMP AND I.CD_FILIAL = V.CD_FILIAL AND I.CD_VD = V.CD_VD AND "
+                          "I.ST_IT = 1)) UNION "
                           "SELECT DISTINCT K.CD_CTB_CNT_RED, G.RZ_FORN, COALESCE(G.DT_CAD, CURRENT_TIMESTAMP) "
                           "FROM PG_FORN_CNT_CTB K "
                           "INNER JOIN PG_FORN G ON G.CD_EMP = K.CD_EMP AND G.CD_FORN = K.CD_FORN "
@@ -165,7 +169,8 @@ QString ConsultasDominio::notas() const {
                "N.CD_PROD, N.QT_IT, N.VLR_IT, N.VLR_TOT_IT, N.VLR_DESC_IT, N.PERC_IPI, N.CD_TRIB_FC, "
                "N.VLR_BASE_ICMS_IT, N.VLR_BASE_SUBS, N.VLR_ICMS_IT, ") +
            MunicipioDaCidade.arg(QStringLiteral("N.CD_CID")) +
-           QStringLiteral(" AS COD_MUNICIPIO_SINTEGRA, COALESCE(E.NR_AUTORIZADOR, '0') AS NR_AUTORIZADOR "
+           QStringLiteral(" AS COD_MUNICIPIO_SINTEGRA, COALESCE(E.NR_AUTORIZADOR, '0') AS NR_AUTORIZADOR, "
+                          "COUNT(*) OVER () AS QT_LINHAS "
                           "FROM V_EST_NF_SAI N "
                           "LEFT JOIN EST_NF_SAI_NFE E ON E.CD_FILIAL = N.CD_FILIAL AND E.CD_NF = N.CD_NF "
                           "WHERE N.CD_EMP = ? AND N.CD_FILIAL = ? AND ") +
@@ -183,12 +188,6 @@ QString ConsultasDominio::fechamentos() const {
            CondicaoPeriodo(QStringLiteral("M.DT_ECF")) + QStringLiteral(" ORDER BY M.DT_ECF, M.CD_CX, M.CD_CTR");
 }
 
-QString ConsultasDominio::cancelamentos() const {
-    return QStringLiteral("SELECT DT_VD, CD_CX, COUNT(*) AS QT FROM V_PDV_VD_IT_CANCEL "
-                          "WHERE CD_EMP = ? AND CD_FILIAL = ? AND ") +
-           CondicaoPeriodo(QStringLiteral("DT_VD")) + QStringLiteral(" GROUP BY DT_VD, CD_CX");
-}
-
 QString ConsultasDominio::complementos() const {
     return QStringLiteral("SELECT M.CD_CTR, C.TX_ICMS, SUM(COALESCE(C.BASE_CALC, 0)) AS BASE_CALC "
                           "FROM PDV_MAPA_RESUMO M INNER JOIN PDV_MAPA_RESUMO_CPL C ON C.CD_EMP = M.CD_EMP AND "
@@ -198,47 +197,27 @@ QString ConsultasDominio::complementos() const {
            QStringLiteral(" AND C.TIPO_IMPOSTO = 0 GROUP BY M.CD_CTR, C.TX_ICMS ORDER BY M.CD_CTR, C.TX_ICMS");
 }
 
-QString ConsultasDominio::resumoItens() const {
-    return QStringLiteral(
-               "SELECT DT_VD, CD_CX, CD_TRIB_FC, TX_ICMS_IT, SERVICO, ESTADO, PIS_COFINS, SUM(TOT_IT) AS TOT_IT, "
-               "SUM(TOT_ALIQ) AS TOT_ALIQ, SUM(VLR_DESC_IT) AS VLR_DESC_IT FROM ("
-               "SELECT I.DT_VD, I.CD_CX, I.CD_TRIB_FC, I.TX_ICMS_IT, "
-               "CASE WHEN P.TP_PROD = 10 THEN 1 ELSE 0 END AS SERVICO, "
-               "CASE WHEN C.UF IS NULL THEN 2 WHEN C.UF = ? THEN 0 ELSE 1 END AS ESTADO, "
-               "CASE WHEN E.PIS_COFINS = 1 THEN 1 ELSE 0 END AS PIS_COFINS, "
-               "I.TOT_IT, I.TOT_IT * I.TX_ICMS_IT AS TOT_ALIQ, I.VLR_DESC_IT "
-               "FROM V_PDV_VD_IT I "
-               "LEFT JOIN RC_CLI R ON R.CD_EMP = I.CD_EMP AND R.CD_CLI = I.CD_CLI "
-               "LEFT JOIN GLB_CID C ON C.CD_CID = R.CD_CID "
-               "LEFT JOIN EST_PROD_CPL P ON P.CD_EMP = I.CD_EMP AND P.CD_FILIAL = I.CD_FILIAL AND "
-               "P.CD_PROD = I.CD_PROD "
-               "LEFT JOIN EST_PROD E ON E.CD_EMP = I.CD_EMP AND E.CD_PROD = I.CD_PROD "
-               "WHERE I.CD_EMP = ? AND I.CD_FILIAL = ? AND ") +
-           CondicaoPeriodo(QStringLiteral("I.DT_VD")) +
-           QStringLiteral(") X GROUP BY DT_VD, CD_CX, CD_TRIB_FC, TX_ICMS_IT, SERVICO, ESTADO, PIS_COFINS");
-}
-
 QString ConsultasDominio::cupons() const {
-    const QString colunasItem = QStringLiteral("CD_EMP, CD_FILIAL, CD_VD, CD_IT, CD_PROD, QT_IT, VLR_IT, VLR_DESC_IT, "
-                                               "TOT_IT, TOT_IT_BRUTO, TX_ICMS_IT, CD_TRIB_FC");
+    // Every coupon of the period with every item, sold or cancelled, read
+    // from the tables themselves (the header's date is indexed; the item
+    // views filter on an expression). The run sorts the items out: those
+    // that count, the cancelled ones, the coupons that are written.
     return QStringLiteral("SELECT V.DT_VD, V.CD_CX, V.NR_ECF, V.CD_VD, V.ST_VD AS SITUACAO, V.VLR_VD AS VLR_PROD, "
-                          "V.VLR_DESC_ITENS AS VLR_DESC, R.CGC_CPF, C.UF AS UF_CLI, I.CD_IT, I.CD_PROD, "
+                          "V.VLR_DESC_ITENS AS VLR_DESC, R.CGC_CPF, C.UF AS UF_CLI, I.CD_IT, I.ST_IT, I.CD_PROD, "
                           "E.PIS_COFINS, P.TP_PROD, I.TX_ICMS_IT, U.DS_UN, I.CD_TRIB_FC, I.QT_IT, I.VLR_IT, "
-                          "I.VLR_DESC_IT, I.TOT_IT, I.TOT_IT_BRUTO "
+                          "I.VLR_DESC_IT, I.TOT_IT, ROUND(I.QT_IT * I.VLR_IT, 2) AS TOT_IT_BRUTO "
                           "FROM PDV_VD V "
                           "LEFT JOIN RC_CLI R ON R.CD_EMP = V.CD_EMP AND R.CD_CLI = V.CD_CLI "
                           "LEFT JOIN GLB_CID C ON C.CD_CID = R.CD_CID "
-                          "LEFT JOIN (SELECT ") +
-           colunasItem + QStringLiteral(", 0 AS CANC FROM V_PDV_VD_IT UNION ALL SELECT ") + colunasItem +
-           QStringLiteral(", 1 FROM V_PDV_VD_IT_CANCEL) I ON I.CD_EMP = V.CD_EMP AND I.CD_FILIAL = V.CD_FILIAL AND "
-                          "I.CD_VD = V.CD_VD AND I.CANC = CASE WHEN V.ST_VD = 0 THEN 0 ELSE 1 END "
+                          "LEFT JOIN PDV_VD_IT I ON I.CD_EMP = V.CD_EMP AND I.CD_FILIAL = V.CD_FILIAL AND "
+                          "I.CD_VD = V.CD_VD "
                           "LEFT JOIN EST_PROD E ON E.CD_EMP = I.CD_EMP AND E.CD_PROD = I.CD_PROD "
                           "LEFT JOIN EST_PROD_UN_MED U ON U.CD_EMP = I.CD_EMP AND U.CD_CTR_UN = E.CD_UN_VD "
                           "LEFT JOIN EST_PROD_CPL P ON P.CD_EMP = I.CD_EMP AND P.CD_FILIAL = I.CD_FILIAL AND "
                           "P.CD_PROD = I.CD_PROD "
                           "WHERE V.CD_EMP = ? AND V.CD_FILIAL = ? AND ") +
            CondicaoPeriodo(QStringLiteral("V.DT_VD")) +
-           QStringLiteral(" AND V.VLR_VD > 0 ORDER BY V.DT_VD, V.CD_CX, V.NR_ECF, V.CD_VD, I.CD_IT");
+           QStringLiteral(" ORDER BY V.DT_VD, V.CD_CX, V.NR_ECF, V.CD_VD, I.CD_IT");
 }
 
 } // namespace tarimo::dominio

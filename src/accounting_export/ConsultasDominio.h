@@ -27,7 +27,7 @@ struct ConsultasDominio {
     // (complement), then company, branch, start, end+1 of the coupons unless
     // consumidorFinal; then company x3 for the detail joins
     QString participantes(bool consumidorFinal) const;
-    // (company, start, end+1, branch) x 3
+    // (company, branch, start, end+1) x 3
     QString produtos() const;
     QString unidades() const;
     // company, branch
@@ -42,11 +42,8 @@ struct ConsultasDominio {
     // company, branch, start, end+1
     QString notas() const;
     QString fechamentos() const;
-    QString cancelamentos() const;
     QString complementos() const;
-    // branch UF, company, branch, start, end+1
-    QString resumoItens() const;
-    // company, branch, start, end+1
+    // company, branch, start, end+1: every coupon with every item
     QString cupons() const;
 };
 

@@ -48,14 +48,15 @@ ResultadoDominio ExportaDominioAgendado(const PedidoExportacao& pedido) {
     const OpcoesDominio& o = pedido.opcoes;
     const QString caminho = CaminhoSaida(pedido.saida, PastaDominio(), agora());
     QString motivo;
-    if (!CriaPastaDominio(QFileInfo(caminho).path(), &motivo))
+    if (!o.verificar && !CriaPastaDominio(QFileInfo(caminho).path(), &motivo))
         return recusa(motivo);
     // Checked here to spare the run; the final rename checks again in the
-    // same step that gives the name, for a run that took it meanwhile.
-    if (EhLinkSimbolico(caminho))
+    // same step that gives the name, for a run that took it meanwhile. A
+    // check publishes nothing, so an existing file is no obstacle to it.
+    if (!o.verificar && EhLinkSimbolico(caminho))
         return recusa(QStringLiteral("O destino %1 é um link simbólico: o arquivo não é gravado através de links.")
                           .arg(QDir::toNativeSeparators(caminho)));
-    if (QFileInfo::exists(caminho) && !pedido.substituir)
+    if (!o.verificar && QFileInfo::exists(caminho) && !pedido.substituir)
         return recusa(JaExiste(caminho));
 
     // Without the file the connection would ask for a configuration window.
@@ -92,7 +93,7 @@ ResultadoDominio ExportaDominioAgendado(const PedidoExportacao& pedido) {
     }
     QSqlDatabase::database(nomeLeitura, false).close();
     conexaoCentral().close();
-    if (!r.publicado && !r.erro.endsWith(TextoNenhumArquivo))
+    if (!r.publicado && !r.erro.isEmpty() && !r.erro.endsWith(TextoNenhumArquivo))
         r.erro += QLatin1Char('\n') + TextoNenhumArquivo;
     return r;
 }

@@ -12,7 +12,7 @@ struct PedidoExportacao {
     OpcoesDominio opcoes;
     QString saida;           // folder or file; empty: the window's folder
     bool substituir = false; // an existing file of the same name may be replaced
-    std::function<void(const QString& etapa, int valor, int maximo)> progresso;
+    std::function<void(const PassoDominio&)> progresso;
 };
 
 // `publicado` false: `erro` says why, ending with TextoNenhumArquivo.

@@ -3,6 +3,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QMap>
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -43,7 +44,7 @@ struct ResumoItem {
     QString trib;
     Decimal aliquota;
     bool servico = false;
-    int estado = 2; // 0 in the branch's state, 1 outside, 2 client without a city
+    int estado = 0; // 0 in the branch's state, 1 outside
     bool pisCofins = false;
     Decimal total, totalAliquota, desconto;
 };
@@ -63,10 +64,46 @@ bool semMovimento(const Fechamento& f) {
     return decimal(f.linha.valor(QStringLiteral("VLR_GT_FIN"))) == decimal(f.linha.valor(QStringLiteral("VLR_GT_INI")));
 }
 
+// A coupon row kept in memory while its closing is written: the values of
+// the coupons statement by position, read by column name.
+struct ColunasCupom {
+    QHash<QString, int> indice;
+    int dtVd = 0, cdCx = 0, nrEcf = 0, cdVd = 0, situacao = 0, vlrProd = 0, ufCli = 0, cdIt = 0, stIt = 0,
+        pisCofins = 0, tpProd = 0, tx = 0, trib = 0, descIt = 0, totIt = 0;
+};
+
+class LinhaGuardada final : public LinhaFonte {
+public:
+    LinhaGuardada(const ColunasCupom& c, const QVector<QVariant>& v) : c_(c), v_(v) {}
+    QVariant valor(const QString& coluna) const override {
+        // The builders ask in upper case: no copy of the name on that path.
+        auto it = c_.indice.constFind(coluna);
+        if (it == c_.indice.constEnd())
+            it = c_.indice.constFind(coluna.toUpper());
+        return it == c_.indice.constEnd() || *it < 0 ? QVariant() : v_.value(*it);
+    }
+
+private:
+    const ColunasCupom& c_;
+    const QVector<QVariant>& v_;
+};
+
+QString classeItem(const QString& trib, bool servico) {
+    if (servico)
+        return QStringLiteral("S");
+    if (trib == QLatin1String("000") || trib == QLatin1String("020"))
+        return QStringLiteral("T");
+    if (trib == QLatin1String("010") || trib == QLatin1String("060"))
+        return QStringLiteral("F");
+    if (trib == QLatin1String("040"))
+        return QStringLiteral("I");
+    return QStringLiteral("N");
+}
+
 class Execucao {
 public:
     Execucao(QSqlDatabase c, const Dialeto& d, qint16 empresa, const OpcoesDominio& o, ArquivoDominio& a,
-             const std::function<void(const QString&, int, int)>& p, const bool& cancelado)
+             const std::function<void(const PassoDominio&)>& p, const bool& cancelado)
         : leitor_(c, d), sql_(d), empresa_(empresa), o_(o), arquivo_(a), progresso_(p), cancelado_(cancelado) {
         reg_.unidades = o.unidades;
         reg_.fixarUn = o.fixarUn;
@@ -77,6 +114,9 @@ public:
 
     void roda();
     int instrucoes() const { return leitor_.instrucoes(); }
+    const QStringList& bloqueios() const { return bloqueios_; }
+    const QStringList& avisos() const { return avisos_; }
+    const QList<LinhaConciliacao>& conciliacao() const { return conciliacao_; }
 
 private:
     // --- reading -------------------------------------------------------------
@@ -101,6 +141,13 @@ private:
         if (!arquivo_.escreve(campos))
             throw Interrompe{arquivo_.erro()};
     }
+    // What keeps the file from being written: a check notes it and goes on,
+    // an export ends there.
+    void bloqueio(const QString& texto) {
+        if (!o_.verificar)
+            throw Interrompe{texto};
+        bloqueios_ << texto;
+    }
     // Builds and writes one record; a required null names the record, the
     // column and the document.
     template <typename F> void registro(const char* tipo, const std::function<QString()>& documento, F&& monta) {
@@ -108,26 +155,43 @@ private:
         try {
             campos = monta();
         } catch (const ValorNulo& v) {
-            throw Interrompe{QStringLiteral("Registro %1: a coluna %2 está vazia (%3).")
-                                 .arg(QLatin1String(tipo), v.coluna, documento())};
+            const QString t = QLatin1String(tipo);
+            const bool cidade =
+                v.coluna == QLatin1String("UF") || v.coluna == QLatin1String("COD_MUNICIPIO_SINTEGRA");
+            if (cidade && (t == QLatin1String("0020") || t == QLatin1String("2000")))
+                bloqueio(QStringLiteral("Registro %1: %2 sem cidade (a coluna %3 está vazia).")
+                             .arg(t, documento(), v.coluna));
+            else
+                bloqueio(QStringLiteral("Registro %1: a coluna %2 está vazia (%3).").arg(t, v.coluna, documento()));
+            return;
         }
         escreve(campos);
     }
 
-    void etapa(const QString& texto) {
-        etapa_ = texto;
-        informa(0, true);
+    void etapa(const QString& texto, int valor = 0, int maximo = 0) {
+        passo_.etapa = texto;
+        passo_.valor = valor;
+        passo_.maximo = maximo;
+        informa(true);
     }
-    void informa(int valor, bool sempre = false) {
+    // The bar's value; shown at most every 100 ms unless `sempre`.
+    void avanca(int valor, bool sempre = false) {
+        passo_.valor = valor;
+        informa(sempre || valor >= passo_.maximo);
+    }
+    void informa(bool sempre) {
         if (!sempre && relogio_.elapsed() < 100)
             return;
         relogio_.restart();
+        passo_.dias = dias_;
         if (progresso_)
-            progresso_(etapa_, std::min(valor, dias_), dias_);
+            progresso_(passo_);
         if (cancelado_)
             throw Interrompe{QStringLiteral("Exportação cancelada.")};
     }
-    int diaDoPeriodo(const QDate& d) const { return o_.inicio.isValid() ? int(o_.inicio.daysTo(d)) + 1 : 0; }
+    int diaDoPeriodo(const QDate& d) const {
+        return o_.inicio.isValid() ? std::clamp(int(o_.inicio.daysTo(d)) + 1, 0, dias_) : 0;
+    }
 
     qint32 acumulador(const QString& cfop, bool cancelamento, bool desconto) const {
         if (cancelamento)
@@ -145,18 +209,22 @@ private:
     void cadastrosSimples();
     void notas();
     void reducoes();
+    void guardaCupons(const ChaveDia& chave);
     void escreveFechamento(const Fechamento& f);
+    void escreveCupons(const Fechamento& f);
+    void concilia(const Fechamento& f, std::map<std::pair<QString, QString>, LinhaConciliacao>& linhas);
 
     LeitorSequencial leitor_;
     ConsultasDominio sql_;
     qint16 empresa_;
     const OpcoesDominio& o_;
     ArquivoDominio& arquivo_;
-    const std::function<void(const QString&, int, int)>& progresso_;
+    const std::function<void(const PassoDominio&)>& progresso_;
     const bool& cancelado_;
     OpcoesRegistro reg_;
     QElapsedTimer relogio_;
-    QString etapa_, grupo_;
+    PassoDominio passo_;
+    QString grupo_;
     int dias_ = 1;
 
     QVariant cgc_;
@@ -167,9 +235,19 @@ private:
     qint32 acumuladorCancelamento_ = 0, acumuladorDesconto_ = 0;
 
     std::vector<Fechamento> fechamentos_;
-    std::map<ChaveDia, qint64> cancelamentos_;
     QHash<qint64, QList<std::pair<Decimal, Decimal>>> complementos_; // control -> (rate, base)
-    std::map<ChaveDia, QList<ResumoItem>> resumo_;
+
+    // The coupons of the closing being written, with what they add up to.
+    ColunasCupom colunas_;
+    bool temLinha_ = false;
+    std::vector<QVector<QVariant>> cupons_;
+    QList<ResumoItem> resumo_;
+    qint64 cancelados_ = 0;
+    int cuponsEscritos_ = 0;
+    std::map<std::pair<QString, QString>, Decimal> itensEscritos_; // (situation, rate) -> 4710 total
+
+    QStringList bloqueios_, avisos_;
+    QList<LinhaConciliacao> conciliacao_;
 };
 
 void Execucao::leConsultasIniciais() {
@@ -186,10 +264,10 @@ void Execucao::leConsultasIniciais() {
                                                            : QDate::fromString(agora.toString().left(10), Qt::ISODate);
     while (proxima()) {
     }
-    // Without the branch's state every sale would count as interstate.
+    // Without the branch's state no sale can be placed in or out of it.
     if (uf_.isEmpty())
-        throw Interrompe{QStringLiteral("A filial %1 não tem UF cadastrada (cidade da filial).")
-                             .arg(o_.filial, 3, 10, QLatin1Char('0'))};
+        bloqueio(QStringLiteral("A filial %1 não tem UF cadastrada (cidade da filial).")
+                     .arg(o_.filial, 3, 10, QLatin1Char('0')));
 
     abre(QStringLiteral("as alíquotas de PIS e COFINS"), sql_.aliquotas(), {});
     while (proxima()) {
@@ -242,53 +320,37 @@ void Execucao::leFechamentos() {
         fechamentos_.push_back(std::move(f));
     }
     // Two closings of one cash desk's day would send its coupons twice.
-    QStringList repetidos;
     for (size_t i = 1; i < fechamentos_.size(); ++i) {
         const Fechamento& a = fechamentos_[i - 1];
         const Fechamento& b = fechamentos_[i];
         if (a.dia == b.dia && a.caixa == b.caixa)
-            repetidos << QStringLiteral("caixa %1 em %2 (controles %3 e %4)")
-                             .arg(a.caixa)
-                             .arg(textoDia(a.dia))
-                             .arg(a.controle)
-                             .arg(b.controle);
+            bloqueio(QStringLiteral("Mais de uma redução Z para o mesmo caixa e dia: caixa %1 em %2 (controles %3 e %4).")
+                         .arg(a.caixa)
+                         .arg(textoDia(a.dia))
+                         .arg(a.controle)
+                         .arg(b.controle));
     }
-    if (!repetidos.isEmpty())
-        throw Interrompe{QStringLiteral("Mais de uma redução Z para o mesmo caixa e dia: ") +
-                         repetidos.join(QStringLiteral("; ")) + QLatin1Char('.')};
-
-    abre(QStringLiteral("os cancelamentos"), sql_.cancelamentos(), empresaFilialPeriodo());
-    while (proxima())
-        cancelamentos_[{leitor_.valor(0).toDate(), leitor_.valor(1).toInt()}] = leitor_.valor(2).toLongLong();
 
     abre(QStringLiteral("os totalizadores das reduções Z"), sql_.complementos(), empresaFilialPeriodo());
     while (proxima())
         complementos_[leitor_.valor(0).toLongLong()].append({decimal(leitor_.valor(1)), decimal(leitor_.valor(2))});
-
-    abre(QStringLiteral("o resumo dos itens vendidos"), sql_.resumoItens(), QVariantList{uf_} + empresaFilialPeriodo());
-    while (proxima()) {
-        ResumoItem r;
-        r.trib = Texto(leitor_.valor(2));
-        r.aliquota = decimal(leitor_.valor(3));
-        r.servico = leitor_.valor(4).toInt() == 1;
-        r.estado = leitor_.valor(5).toInt();
-        r.pisCofins = leitor_.valor(6).toInt() == 1;
-        r.total = decimal(leitor_.valor(7));
-        r.totalAliquota = decimal(leitor_.valor(8));
-        r.desconto = decimal(leitor_.valor(9));
-        resumo_[{leitor_.valor(0).toDate(), leitor_.valor(1).toInt()}].append(r);
-    }
 }
 
 void Execucao::participantes() {
-    etapa(QStringLiteral("Exportando Clientes e fornecedores..."));
     QVariantList p = empresaFilialPeriodo() + empresaFilialPeriodo();
     if (!o_.consumidorFinal)
         p += empresaFilialPeriodo();
     p << empresa_ << empresa_ << empresa_;
+    etapa(QStringLiteral("Exportando Clientes e fornecedores..."), 1, 1);
     abre(QStringLiteral("os participantes"), sql_.participantes(o_.consumidorFinal), p);
     const LinhaLeitor f(leitor_);
+    int n = 1;
+    bool primeira = true;
     while (proxima()) {
+        if (primeira) {
+            primeira = false;
+            passo_.maximo = leitor_.valor(QStringLiteral("QT_LINHAS")).toInt() + 1;
+        }
         const int tipo = leitor_.valor(0).toInt();
         const QString codigo = Texto(leitor_.valor(1));
         const char* nomes[] = {"cliente", "fornecedor", "filial"};
@@ -299,18 +361,21 @@ void Execucao::participantes() {
             registro("0020", doc, [&] { return Registro0020Fornecedor(f); });
         else
             registro("0020", doc, [&] { return Registro0020Filial(f); });
-        informa(0);
+        avanca(++n);
     }
 }
 
 void Execucao::produtos() {
-    etapa(QStringLiteral("Exportando produtos..."));
     QVariantList p;
     for (int i = 0; i < 3; ++i)
-        p << empresa_ << o_.inicio << o_.fim.addDays(1) << o_.filial;
+        p += empresaFilialPeriodo();
+    etapa(QStringLiteral("Exportando produtos..."));
     abre(QStringLiteral("os produtos"), sql_.produtos(), p);
     const LinhaLeitor f(leitor_);
+    int n = 0;
     while (proxima()) {
+        if (n == 0)
+            passo_.maximo = leitor_.valor(QStringLiteral("QT_LINHAS")).toInt();
         const std::function<QString()> doc = [&] {
             return QStringLiteral("produto ") + Texto(leitor_.valor(QStringLiteral("CD_PROD")));
         };
@@ -319,7 +384,7 @@ void Execucao::produtos() {
         if (o_.unidades)
             registro("0120", doc, [&] { return Registro0120(f); });
         registro("0140", doc, [&] { return Registro0140(f, dataServidor_); });
-        informa(0);
+        avanca(++n);
     }
 }
 
@@ -357,7 +422,10 @@ void Execucao::notas() {
     abre(QStringLiteral("as notas fiscais"), sql_.notas(), empresaFilialPeriodo());
     const LinhaLeitor f(leitor_);
     QVariant notaAtual;
+    int n = 0;
     while (proxima()) {
+        if (n == 0)
+            passo_.maximo = leitor_.valor(QStringLiteral("QT_LINHAS")).toInt();
         const QVariant cdNf = leitor_.valor(QStringLiteral("CD_NF"));
         const std::function<QString()> doc = [&] {
             return QStringLiteral("nota %1 série %2")
@@ -371,47 +439,129 @@ void Execucao::notas() {
             registro("2020", doc, [&] { return Registro2020(f); });
         }
         registro("2030", doc, [&] { return Registro2030(f); });
-        informa(diaDoPeriodo(leitor_.valor(QStringLiteral("DT_EMI_NF")).toDate()));
+        passo_.dia = diaDoPeriodo(leitor_.valor(QStringLiteral("DT_EMI_NF")).toDate());
+        avanca(++n);
+    }
+}
+
+// Reads every row of one cash desk's day from the coupons statement into
+// memory (a day's coupons, never the period's) and sums what the closing's
+// records need: the items that count by situation, rate and state, the
+// cancelled items.
+void Execucao::guardaCupons(const ChaveDia& chave) {
+    cupons_.clear();
+    resumo_.clear();
+    cancelados_ = 0;
+    cuponsEscritos_ = 0;
+    const ColunasCupom& c = colunas_;
+    QHash<QString, int> grupos; // summary key -> position in resumo_
+    QVariant cupomAtual;
+    const int n = int(c.indice.size());
+    while (temLinha_ && ChaveDia{leitor_.valor(c.dtVd).toDate(), leitor_.valor(c.cdCx).toInt()} == chave) {
+        QVector<QVariant> v(n);
+        for (int i = 0; i < n; ++i)
+            v[i] = leitor_.valor(i);
+        const bool cupomCancelado = decimal(v[c.situacao]).compara(Decimal()) != 0;
+        if (v[c.cdVd] != cupomAtual) {
+            cupomAtual = v[c.cdVd];
+            if (decimal(v[c.vlrProd]).positivo())
+                ++cuponsEscritos_;
+        }
+        if (!v[c.cdIt].isNull()) {
+            const QVariant stIt = v[c.stIt];
+            const bool vale = !cupomCancelado && !stIt.isNull() && stIt.toInt() == 1;
+            if (cupomCancelado || (!stIt.isNull() && stIt.toInt() != 1))
+                ++cancelados_;
+            if (vale) {
+                ResumoItem r;
+                r.trib = Texto(v[c.trib]);
+                r.aliquota = decimal(v[c.tx]);
+                r.servico = !v[c.tpProd].isNull() && v[c.tpProd].toInt() == 10;
+                // A coupon without a client, or whose client is not registered
+                // or has no city, is a sale to a final consumer at the counter:
+                // in the branch's state.
+                const QString uf = Texto(v[c.ufCli]).trimmed();
+                r.estado = uf.isEmpty() || uf == uf_ ? 0 : 1;
+                r.pisCofins = !v[c.pisCofins].isNull() && v[c.pisCofins].toInt() == 1;
+                const QString k = r.trib + QLatin1Char('|') + r.aliquota.texto() + QLatin1Char('|') +
+                                  QChar(u'0' + r.servico) + QChar(u'0' + r.estado) + QChar(u'0' + r.pisCofins);
+                const Decimal total = decimal(v[c.totIt]);
+                const Decimal totalAliquota = total * r.aliquota;
+                const Decimal desconto = decimal(v[c.descIt]);
+                const auto g = grupos.constFind(k);
+                if (g == grupos.constEnd()) {
+                    r.total = total;
+                    r.totalAliquota = totalAliquota;
+                    r.desconto = desconto;
+                    grupos.insert(k, int(resumo_.size()));
+                    resumo_.append(r);
+                } else {
+                    ResumoItem& e = resumo_[*g];
+                    e.total = e.total + total;
+                    e.totalAliquota = e.totalAliquota + totalAliquota;
+                    e.desconto = e.desconto + desconto;
+                }
+            }
+        }
+        cupons_.push_back(std::move(v));
+        temLinha_ = proxima();
     }
 }
 
 void Execucao::escreveFechamento(const Fechamento& fe) {
-    const ChaveDia chave{fe.dia, fe.caixa};
     const std::function<QString()> doc = [&] {
         return QStringLiteral("redução Z do caixa %1 em %2").arg(fe.caixa).arg(textoDia(fe.dia));
     };
-    const auto cancel = cancelamentos_.find(chave);
-    registro("4000", doc, [&] { return Registro4000(fe.linha, cancel == cancelamentos_.end() ? 0 : cancel->second); });
+    registro("4000", doc, [&] { return Registro4000(fe.linha, cancelados_); });
     if (semMovimento(fe)) {
         // The day had no movement: the fixed line and nothing more.
         escreve(Registro4010SemMovimento());
         return;
     }
 
-    const QList<ResumoItem> itens = resumo_.count(chave) ? resumo_.at(chave) : QList<ResumoItem>();
+    const QList<ResumoItem>& itens = resumo_;
     const auto valorFechamento = [&](const char* coluna) { return decimal(fe.linha.valor(QLatin1String(coluna))); };
+    std::map<std::pair<QString, QString>, LinhaConciliacao> conciliacao;
+    const auto linhaConciliacao = [&](const QString& letra, const QString& aliquota) -> LinhaConciliacao& {
+        LinhaConciliacao& l = conciliacao[{letra, aliquota}];
+        l.dia = fe.dia;
+        l.caixa = fe.caixa;
+        l.situacao = letra;
+        return l;
+    };
+    bool com4010 = false;
+    const auto escreve4010 = [&](const QString& letra, const Decimal& operacao, const Decimal& aliquota,
+                                 const Decimal& imposto) {
+        escreve(Registro4010(letra, operacao, aliquota, imposto));
+        com4010 = true;
+        LinhaConciliacao& l = linhaConciliacao(letra, letra == QLatin1String("T") ? aliquota.texto() : QString());
+        l.aliquota = aliquota;
+        l.reducao = l.reducao + operacao;
+    };
 
     // Details by CFOP of one situation: in the branch's state, then outside.
-    const auto detalhe = [&](const QString& letra, const std::function<bool(const ResumoItem&)>& filtro,
-                             bool comImposto, bool usaDesconto, bool substituicao) {
+    const auto detalhe = [&](const QString& letra, const QString& aliquota,
+                             const std::function<bool(const ResumoItem&)>& filtro, bool comImposto, bool usaDesconto,
+                             bool substituicao) {
         Decimal det[2], imp[2];
         for (const ResumoItem& r : itens) {
             if (!filtro(r))
                 continue;
-            int lado = o_.consumidorFinal ? 0 : r.estado;
-            if (lado > 1)
-                continue; // a client without a city is in neither
+            const int lado = o_.consumidorFinal ? 0 : r.estado;
             det[lado] = det[lado] + (usaDesconto ? r.desconto : r.total);
             if (comImposto)
                 imp[lado] = imp[lado] + r.totalAliquota.centesimo();
         }
         const QString cfops[2] = {substituicao ? QStringLiteral("5.405") : QStringLiteral("5.102"),
                                   substituicao ? QStringLiteral("6.405") : QStringLiteral("6.102")};
+        LinhaConciliacao& l = linhaConciliacao(letra, aliquota);
         for (int lado = 0; lado < 2; ++lado)
-            if (det[lado].positivo() || imp[lado].positivo())
+            if (det[lado].positivo() || imp[lado].positivo()) {
                 escreve(Registro4015(
                     acumulador(cfops[lado], letra.startsWith(QLatin1String("CAN")), letra.startsWith(QLatin1Char('D'))),
                     cfops[lado], det[lado], imp[lado]));
+                (lado == 0 ? l.noEstado : l.foraEstado) = (lado == 0 ? l.noEstado : l.foraEstado) + det[lado];
+            }
     };
 
     // Taxed: one 4010 per rate of the closing; its details take exactly
@@ -419,59 +569,70 @@ void Execucao::escreveFechamento(const Fechamento& fe) {
     for (const auto& [aliquota, base] : complementos_.value(fe.controle)) {
         if (!base.positivo())
             continue;
-        escreve(Registro4010(QStringLiteral("T"), base, aliquota, (base * aliquota).centesimo()));
+        escreve4010(QStringLiteral("T"), base, aliquota, (base * aliquota).centesimo());
         const Decimal taxa = aliquota;
         detalhe(
-            QStringLiteral("T"),
+            QStringLiteral("T"), aliquota.texto(),
             [&](const ResumoItem& r) { return r.trib == QLatin1String("000") && r.aliquota == taxa; }, true, false,
             false);
     }
     const Decimal servicos = valorFechamento("VLR_ISSQN");
     if (servicos.positivo()) {
-        escreve(Registro4010(QStringLiteral("S"), servicos, Decimal(), servicos));
+        escreve4010(QStringLiteral("S"), servicos, Decimal(), servicos);
         detalhe(
-            QStringLiteral("S"), [](const ResumoItem& r) { return r.servico; }, true, false, false);
+            QStringLiteral("S"), QString(), [](const ResumoItem& r) { return r.servico; }, true, false, false);
     }
     const Decimal substituicao = valorFechamento("VLR_BASE_ICMS_SUBS");
     if (substituicao.positivo()) {
-        escreve(Registro4010(QStringLiteral("F"), substituicao, Decimal(), Decimal()));
+        escreve4010(QStringLiteral("F"), substituicao, Decimal(), Decimal());
         detalhe(
-            QStringLiteral("F"),
+            QStringLiteral("F"), QString(),
             [](const ResumoItem& r) { return r.trib == QLatin1String("010") || r.trib == QLatin1String("060"); }, false,
             false, true);
     }
     const Decimal isentas = valorFechamento("VLR_ISENTAS");
     if (isentas.positivo()) {
-        escreve(Registro4010(QStringLiteral("I"), isentas, Decimal(), Decimal()));
+        escreve4010(QStringLiteral("I"), isentas, Decimal(), Decimal());
         detalhe(
-            QStringLiteral("I"), [](const ResumoItem& r) { return r.trib == QLatin1String("040"); }, false, false,
-            false);
+            QStringLiteral("I"), QString(), [](const ResumoItem& r) { return r.trib == QLatin1String("040"); }, false,
+            false, false);
     }
     const Decimal naoTributadas = valorFechamento("VLR_N_TRIB");
     if (naoTributadas.positivo()) {
-        escreve(Registro4010(QStringLiteral("N"), naoTributadas, Decimal(), Decimal()));
+        escreve4010(QStringLiteral("N"), naoTributadas, Decimal(), Decimal());
         detalhe(
-            QStringLiteral("N"), [](const ResumoItem& r) { return r.trib == QLatin1String("041"); }, false, false,
-            false);
+            QStringLiteral("N"), QString(), [](const ResumoItem& r) { return r.trib == QLatin1String("041"); }, false,
+            false, false);
     }
     const Decimal cancelamentos = valorFechamento("VLR_CANC");
     if (cancelamentos.positivo()) {
-        escreve(Registro4010(QStringLiteral("CAN-T"), cancelamentos, Decimal(), Decimal()));
+        escreve4010(QStringLiteral("CAN-T"), cancelamentos, Decimal(), Decimal());
         escreve(Registro4015(acumulador(QStringLiteral("5.102"), true, false), QStringLiteral("5.102"), cancelamentos,
                              Decimal()));
+        LinhaConciliacao& l = linhaConciliacao(QStringLiteral("CAN-T"), QString());
+        l.noEstado = l.noEstado + cancelamentos;
+        l.comItens = false;
     }
     const Decimal cancelServicos = valorFechamento("VLR_CANCEL_ISSQN");
-    if (cancelServicos.positivo())
+    if (cancelServicos.positivo()) {
         escreve(Registro4010(QStringLiteral("CAN-S"), cancelServicos, Decimal(), Decimal()));
+        com4010 = true;
+    }
     const Decimal descServicos = valorFechamento("VLR_DESC_ISSQN");
-    if (descServicos.positivo())
+    if (descServicos.positivo()) {
         escreve(Registro4010(QStringLiteral("DS"), descServicos, Decimal(), Decimal()));
+        com4010 = true;
+    }
     const Decimal descontos = valorFechamento("VLR_DESC");
     if (descontos.positivo()) {
-        escreve(Registro4010(QStringLiteral("DT"), descontos, Decimal(), Decimal()));
+        escreve4010(QStringLiteral("DT"), descontos, Decimal(), Decimal());
         detalhe(
-            QStringLiteral("DT"), [](const ResumoItem&) { return true; }, false, true, false);
+            QStringLiteral("DT"), QString(), [](const ResumoItem&) { return true; }, false, true, false);
     }
+    // A closing with movement whose every total is zero still closes its
+    // group: the layout reads a 4000 only with its breakdown.
+    if (!com4010)
+        escreve(Registro4010SemMovimento());
 
     // PIS and COFINS of the closing.
     Decimal basePis;
@@ -491,63 +652,159 @@ void Execucao::escreveFechamento(const Fechamento& fe) {
                                 NumeroObrigatorio(fe.linha, QStringLiteral("VLR_N_TRIB")), acc);
         });
     }
+
+    escreveCupons(fe);
+    concilia(fe, conciliacao);
+}
+
+void Execucao::escreveCupons(const Fechamento& fe) {
+    itensEscritos_.clear();
+    if (cuponsEscritos_ == 0)
+        return;
+    passo_.dia = diaDoPeriodo(fe.dia);
+    etapa(QStringLiteral("Exportando Reduções Z.  Filial: %1 Data: %2 Caixa: %3")
+              .arg(o_.filial, 3, 10, QLatin1Char('0'))
+              .arg(textoDia(fe.dia))
+              .arg(fe.caixa),
+          0, cuponsEscritos_ + 1);
+    const ColunasCupom& c = colunas_;
+    int feitos = 0;
+    for (size_t i = 0; i < cupons_.size();) {
+        const QVariant cdVd = cupons_[i][c.cdVd];
+        size_t fim = i;
+        while (fim < cupons_.size() && cupons_[fim][c.cdVd] == cdVd)
+            ++fim;
+        const QVector<QVariant>& cabecalho = cupons_[i];
+        if (!decimal(cabecalho[c.vlrProd]).positivo()) {
+            i = fim;
+            continue;
+        }
+        const QString nrEcf = Texto(cabecalho[c.nrEcf]);
+        const std::function<QString()> doc = [&] {
+            return QStringLiteral("cupom %1 do caixa %2 em %3").arg(nrEcf).arg(fe.caixa).arg(textoDia(fe.dia));
+        };
+        const bool cancelado = decimal(cabecalho[c.situacao]).compara(Decimal()) != 0;
+        registro("4700", doc, [&] { return Registro4700(LinhaGuardada(c, cabecalho), reg_); });
+        for (size_t k = i; k < fim; ++k) {
+            const QVector<QVariant>& v = cupons_[k];
+            if (v[c.cdIt].isNull())
+                continue;
+            // A coupon that counts sends its sold items; a cancelled one all of its items.
+            const bool vendido = !v[c.stIt].isNull() && v[c.stIt].toInt() == 1;
+            if (!cancelado && !vendido)
+                continue;
+            registro("4710", doc, [&] { return Registro4710(LinhaGuardada(c, v), cancelado, reg_, uf_, pis_); });
+            if (!cancelado) {
+                const QString trib = Texto(v[c.trib]);
+                const bool servico = !v[c.tpProd].isNull() && v[c.tpProd].toInt() == 10;
+                const QString classe = classeItem(trib, servico);
+                const QString aliquota = classe == QLatin1String("T") ? decimal(v[c.tx]).texto() : QString();
+                Decimal& t = itensEscritos_[{classe, aliquota}];
+                t = t + decimal(v[c.totIt]);
+                Decimal& d = itensEscritos_[{QStringLiteral("DT"), QString()}];
+                d = d + decimal(v[c.descIt]);
+            }
+        }
+        ++feitos;
+        avanca(feitos, feitos == cuponsEscritos_);
+        i = fim;
+    }
+}
+
+// The closing's totals against what was written under them; every
+// difference is a warning naming the day, the cash desk and the rate.
+void Execucao::concilia(const Fechamento& fe, std::map<std::pair<QString, QString>, LinhaConciliacao>& linhas) {
+    for (const auto& [chave, total] : itensEscritos_) {
+        if (total.zero() && linhas.find(chave) == linhas.end())
+            continue;
+        LinhaConciliacao& l = linhas[chave];
+        l.dia = fe.dia;
+        l.caixa = fe.caixa;
+        l.situacao = chave.first;
+        if (!chave.second.isEmpty())
+            l.aliquota = Decimal::deTexto(QString(chave.second).replace(QLatin1Char(','), QLatin1Char('.')))
+                             .value_or(Decimal());
+        l.itens = total;
+    }
+    // The closing's own order of situations.
+    const QStringList ordem = {"T", "S", "F", "I", "N", "CAN-T", "DT"};
+    QList<LinhaConciliacao> emOrdem;
+    for (const QString& letra : ordem)
+        for (const auto& [chave, l] : linhas)
+            if (chave.first == letra)
+                emOrdem << l;
+    std::stable_sort(emOrdem.begin(), emOrdem.end(), [&](const LinhaConciliacao& a, const LinhaConciliacao& b) {
+        const int ia = int(ordem.indexOf(a.situacao)), ib = int(ordem.indexOf(b.situacao));
+        if (ia != ib)
+            return ia < ib;
+        return a.aliquota.compara(b.aliquota) < 0;
+    });
+    for (const LinhaConciliacao& l : emOrdem) {
+        conciliacao_ << l;
+        if (l.confere())
+            continue;
+        const QString situacao = l.situacao == QLatin1String("T")
+                                     ? QStringLiteral("situação T alíquota %1 %").arg(l.aliquota.texto())
+                                     : QStringLiteral("situação %1").arg(l.situacao);
+        QString texto = QStringLiteral("Totais do caixa %1 em %2, %3: redução Z (4010) %4; detalhe (4015) %5")
+                            .arg(fe.caixa)
+                            .arg(textoDia(fe.dia))
+                            .arg(situacao, l.reducao.texto(), l.detalhe().texto());
+        if (l.comItens)
+            texto += QStringLiteral("; itens (4710) %1").arg(l.itens.texto());
+        avisos_ << texto + QLatin1Char('.');
+    }
 }
 
 void Execucao::reducoes() {
     etapa(QStringLiteral("Exportando Reduções Z..."));
     abre(QStringLiteral("os cupons fiscais"), sql_.cupons(), empresaFilialPeriodo());
-    const LinhaLeitor f(leitor_);
-    bool temLinha = proxima();
-    const auto chaveLinha = [&]() -> ChaveDia { return {leitor_.valor(0).toDate(), leitor_.valor(1).toInt()}; };
+    ColunasCupom& c = colunas_;
+    c = {};
+    for (const char* nome : {"DT_VD", "CD_CX", "NR_ECF", "CD_VD", "SITUACAO", "VLR_PROD", "VLR_DESC", "CGC_CPF",
+                             "UF_CLI", "CD_IT", "ST_IT", "CD_PROD", "PIS_COFINS", "TP_PROD", "TX_ICMS_IT", "DS_UN",
+                             "CD_TRIB_FC", "QT_IT", "VLR_IT", "VLR_DESC_IT", "TOT_IT", "TOT_IT_BRUTO"})
+        c.indice.insert(QLatin1String(nome), leitor_.indiceColuna(QLatin1String(nome)));
+    c.dtVd = c.indice.value("DT_VD");
+    c.cdCx = c.indice.value("CD_CX");
+    c.nrEcf = c.indice.value("NR_ECF");
+    c.cdVd = c.indice.value("CD_VD");
+    c.situacao = c.indice.value("SITUACAO");
+    c.vlrProd = c.indice.value("VLR_PROD");
+    c.ufCli = c.indice.value("UF_CLI");
+    c.cdIt = c.indice.value("CD_IT");
+    c.stIt = c.indice.value("ST_IT");
+    c.pisCofins = c.indice.value("PIS_COFINS");
+    c.tpProd = c.indice.value("TP_PROD");
+    c.tx = c.indice.value("TX_ICMS_IT");
+    c.trib = c.indice.value("CD_TRIB_FC");
+    c.descIt = c.indice.value("VLR_DESC_IT");
+    c.totIt = c.indice.value("TOT_IT");
+    temLinha_ = proxima();
+    const auto chaveLinha = [&]() -> ChaveDia {
+        return {leitor_.valor(c.dtVd).toDate(), leitor_.valor(c.cdCx).toInt()};
+    };
     std::map<ChaveDia, int> semReducao;
-    // Skips every row of the current cash desk's day; coupons are counted.
-    const auto pulaDia = [&](bool avisa) {
-        const ChaveDia chave = chaveLinha();
-        QVariant cupom;
-        while (temLinha && chaveLinha() == chave) {
-            const QVariant cdVd = leitor_.valor(3);
-            if (cdVd != cupom) {
-                cupom = cdVd;
-                if (avisa)
-                    ++semReducao[chave];
-            }
-            temLinha = proxima();
+    // Skips every row of the current cash desk's day; written coupons are counted.
+    const auto pulaDia = [&]() {
+        guardaCupons(chaveLinha());
+        if (cuponsEscritos_ > 0) {
+            const QVector<QVariant>& v = cupons_.front();
+            semReducao[{v[c.dtVd].toDate(), v[c.cdCx].toInt()}] += cuponsEscritos_;
         }
     };
 
     for (const Fechamento& fe : fechamentos_) {
         const ChaveDia chave{fe.dia, fe.caixa};
-        while (temLinha && chaveLinha() < chave)
-            pulaDia(true);
+        while (temLinha_ && chaveLinha() < chave)
+            pulaDia();
+        // The rows of this desk's day; a second closing of the same day finds none.
+        guardaCupons(chave);
         escreveFechamento(fe);
-        if (semMovimento(fe)) {
-            if (temLinha && chaveLinha() == chave)
-                pulaDia(false);
-            continue;
-        }
-        if (temLinha && chaveLinha() == chave)
-            etapa(QStringLiteral("Exportando Reduções Z.  Filial: %1 Data: %2 Caixa: %3")
-                      .arg(o_.filial, 3, 10, QLatin1Char('0'))
-                      .arg(textoDia(fe.dia))
-                      .arg(fe.caixa));
-        while (temLinha && chaveLinha() == chave) {
-            const QVariant cdVd = leitor_.valor(3);
-            const QString nrEcf = Texto(leitor_.valor(2));
-            const std::function<QString()> doc = [&] {
-                return QStringLiteral("cupom %1 do caixa %2 em %3").arg(nrEcf).arg(fe.caixa).arg(textoDia(fe.dia));
-            };
-            const bool cancelado = decimal(leitor_.valor(QStringLiteral("SITUACAO"))).compara(Decimal()) != 0;
-            registro("4700", doc, [&] { return Registro4700(f, reg_); });
-            while (temLinha && chaveLinha() == chave && leitor_.valor(3) == cdVd) {
-                if (!leitor_.valor(QStringLiteral("CD_IT")).isNull())
-                    registro("4710", doc, [&] { return Registro4710(f, cancelado, reg_, uf_, pis_); });
-                temLinha = proxima();
-            }
-            informa(diaDoPeriodo(fe.dia));
-        }
     }
-    while (temLinha)
-        pulaDia(true);
+    while (temLinha_)
+        pulaDia();
+    cupons_.clear();
     for (const auto& [chave, cupons] : semReducao)
         arquivo_.aviso(QStringLiteral("Caixa %1 em %2: %3 cupom(ns) com vendas sem redução Z; não exportados.")
                            .arg(chave.second)
@@ -557,6 +814,10 @@ void Execucao::reducoes() {
 
 void Execucao::roda() {
     etapa(QStringLiteral("Exportando registros..."));
+    if (o_.inicio.isValid() && o_.fim.isValid() && o_.inicio > o_.fim)
+        avisos_ << QStringLiteral("Período invertido: a data inicial %1 é posterior à final %2; o arquivo traz só "
+                                  "os cadastros, sem movimento.")
+                       .arg(textoDia(o_.inicio), textoDia(o_.fim));
     leConsultasIniciais();
     leFechamentos();
     escreve(Registro0000(cgc_));
@@ -570,6 +831,32 @@ void Execucao::roda() {
 
 } // namespace
 
+QStringList CabecalhoConciliacao() {
+    return {"Dia", "Caixa", "Situação", "Alíquota", "Redução Z (4010)", "4015 no estado", "4015 fora do estado",
+            "Itens (4710)", "Diferença"};
+}
+
+QList<QStringList> LinhasConciliacao(const QList<LinhaConciliacao>& linhas) {
+    QList<QStringList> tabela;
+    for (const LinhaConciliacao& l : linhas) {
+        QStringList d;
+        if (l.detalhe() != l.reducao)
+            d << QStringLiteral("4015 %1").arg((l.detalhe() - l.reducao).texto());
+        if (l.comItens && l.itens != l.reducao)
+            d << QStringLiteral("4710 %1").arg((l.itens - l.reducao).texto());
+        tabela << QStringList{textoDia(l.dia),
+                              QString::number(l.caixa),
+                              l.situacao,
+                              l.situacao == QLatin1String("T") ? l.aliquota.texto() : QString(),
+                              l.reducao.texto(),
+                              l.noEstado.texto(),
+                              l.foraEstado.texto(),
+                              l.comItens ? l.itens.texto() : QString(),
+                              d.join(QStringLiteral(", "))};
+    }
+    return tabela;
+}
+
 ExportacaoDominio::ExportacaoDominio(QSqlDatabase conexao, const Dialeto& dialeto, qint16 empresa)
     : conexao_(conexao), dialeto_(dialeto), empresa_(empresa) {}
 
@@ -577,11 +864,21 @@ ResultadoDominio ExportacaoDominio::executa(const OpcoesDominio& opcoes, Arquivo
     ResultadoDominio r;
     r.caminho = arquivo.caminho();
     cancelado_ = false;
-    if (!arquivo.abre()) {
+    if (opcoes.verificar) {
+        arquivo.abreSemArquivo();
+    } else if (!arquivo.abre()) {
         r.erro = arquivo.erro();
         return r;
     }
     Execucao e(conexao_, dialeto_, empresa_, opcoes, arquivo, progresso, cancelado_);
+    const auto completa = [&] {
+        r.instrucoes = e.instrucoes();
+        r.linhas = arquivo.linhas();
+        r.linhasPorTipo = arquivo.linhasPorTipo();
+        r.bloqueios = e.bloqueios();
+        r.conciliacao = e.conciliacao();
+        r.avisos = e.avisos() + arquivo.avisos();
+    };
     try {
         e.roda();
     } catch (const Interrompe& i) {
@@ -590,14 +887,17 @@ ResultadoDominio ExportacaoDominio::executa(const OpcoesDominio& opcoes, Arquivo
         r.instrucoes = e.instrucoes();
         return r;
     }
-    r.instrucoes = e.instrucoes();
-    r.linhas = arquivo.linhas();
+    completa();
+    if (opcoes.verificar) {
+        arquivo.descarta();
+        return r;
+    }
     if (!arquivo.publica()) {
         r.erro = arquivo.erro();
         return r;
     }
     r.publicado = true;
-    r.avisos = arquivo.avisos();
+    r.avisos = e.avisos() + arquivo.avisos();
     return r;
 }
 

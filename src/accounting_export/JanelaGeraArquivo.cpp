@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "accounting_export/PastaDominio.h"
@@ -23,7 +24,9 @@
 #include "core/dados/Dialeto.h"
 #include "core/dados/LeitorSequencial.h"
 #include "core/erros/TrataErro.h"
+#include "core/interface/Dialogos.h"
 #include "core/interface/Entrada.h"
+#include "core/interface/Grade.h"
 #include "core/interface/Mensagens.h"
 #include "core/interface/Relogio.h"
 
@@ -100,12 +103,28 @@ JanelaGeraArquivo::JanelaGeraArquivo(QWidget* pai) : QWidget(pai) {
     negrito.setBold(true);
     txtCam_->setFont(negrito);
     txtCam_->setEnabled(false);
-    raiz->addWidget(txtCam_);
+    // The folder is chosen, never typed: the label stays a label.
+    cmdPasta_ = new QToolButton(this);
+    cmdPasta_->setObjectName(QStringLiteral("CMD_PASTA"));
+    cmdPasta_->setText(QStringLiteral("..."));
+    cmdPasta_->setToolTip(QStringLiteral("Escolher a pasta onde será criado o arquivo"));
+    connect(cmdPasta_, &QToolButton::clicked, this, &JanelaGeraArquivo::CmdPastaClick);
+    auto* linhaPasta = new QHBoxLayout;
+    linhaPasta->addWidget(txtCam_, 1);
+    linhaPasta->addWidget(cmdPasta_);
+    raiz->addLayout(linhaPasta);
 
     cmdGera_ = new QPushButton(QStringLiteral("&Gerar Arquivo"), this);
     cmdGera_->setObjectName(QStringLiteral("CMD_GERA"));
     connect(cmdGera_, &QPushButton::clicked, this, &JanelaGeraArquivo::CmdGeraClick);
-    raiz->addWidget(cmdGera_);
+    cmdVerificar_ = new QPushButton(QStringLiteral("&Verificar"), this);
+    cmdVerificar_->setObjectName(QStringLiteral("CMD_VERIFICAR"));
+    cmdVerificar_->setToolTip(QStringLiteral("Executa a exportação sem gerar o arquivo e lista todos os bloqueios"));
+    connect(cmdVerificar_, &QPushButton::clicked, this, &JanelaGeraArquivo::CmdVerificarClick);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(cmdGera_);
+    botoes->addWidget(cmdVerificar_);
+    raiz->addLayout(botoes);
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("ProgressBar"));
     raiz->addWidget(progressBar_);
@@ -114,6 +133,18 @@ JanelaGeraArquivo::JanelaGeraArquivo(QWidget* pai) : QWidget(pai) {
     lblInf_->setFont(negrito);
     lblInf_->hide();
     raiz->addWidget(lblInf_);
+    // The last run's reconciliation of every closing, kept in view with a copy.
+    grdConciliacao_ = new Grade(this);
+    grdConciliacao_->setObjectName(QStringLiteral("GRD_CONCILIACAO"));
+    grdConciliacao_->defineFormato(QStringLiteral("^Dia|>Caixa|^Situação|>Alíquota|>Redução Z (4010)|>4015 no estado|"
+                                                  ">4015 fora do estado|>Itens (4710)|<Diferença"));
+    grdConciliacao_->setMinimumHeight(120);
+    raiz->addWidget(grdConciliacao_);
+    cmdCopiaConciliacao_ = new QPushButton(QStringLiteral("&Copiar conciliação"), this);
+    cmdCopiaConciliacao_->setObjectName(QStringLiteral("CMD_COPIA_CONCILIACAO"));
+    cmdCopiaConciliacao_->setEnabled(false);
+    connect(cmdCopiaConciliacao_, &QPushButton::clicked, this, [this] { CopiaGrid(*grdConciliacao_); });
+    raiz->addWidget(cmdCopiaConciliacao_);
     lblVersion_ = new QLabel(this);
     lblVersion_->setObjectName(QStringLiteral("lblVersion"));
     lblVersion_->setAlignment(Qt::AlignRight);
@@ -183,6 +214,54 @@ OpcoesDominio JanelaGeraArquivo::opcoes() const {
     return o;
 }
 
+ResultadoDominio JanelaGeraArquivo::roda(const OpcoesDominio& o, const QString& pasta) {
+    setEnabled(false);
+    cmdGera_->setEnabled(false);
+    CursorEspera();
+    lblInf_->show();
+    QString motivo;
+    ResultadoDominio r;
+    Falha falhaConexao;
+    if (!o.verificar && !CriaPastaDominio(pasta, &motivo)) {
+        r.erro = motivo;
+    } else if (!conexaoCentral().isOpen() && !AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
+        r.erro = QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.");
+    } else if (!ConexaoSequencial(conexaoCentral(), ConexaoLeitura, &falhaConexao)) {
+        r.erro = falhaConexao.texto;
+    } else {
+        ExportacaoDominio e(QSqlDatabase::database(ConexaoLeitura, false), dialetoCentral());
+        e.progresso = [this](const PassoDominio& p) {
+            lblInf_->setText(p.etapa);
+            progressBar_->setMaximum(std::max(1, p.maximo));
+            progressBar_->setValue(std::min(p.valor, std::max(1, p.maximo)));
+            CedeInterface();
+        };
+        ArquivoDominio arquivo(QDir(pasta).filePath(NomeArquivoDominio(agora())));
+        r = e.executa(o, arquivo);
+    }
+    if (QSqlDatabase::contains(ConexaoLeitura))
+        QSqlDatabase::database(ConexaoLeitura, false).close();
+    lblInf_->hide();
+    setEnabled(true);
+    cmdGera_->setEnabled(true);
+    progressBar_->setValue(progressBar_->minimum());
+    CursorPadrao();
+    return r;
+}
+
+void JanelaGeraArquivo::mostraConciliacao(const QList<LinhaConciliacao>& linhas) {
+    grdConciliacao_->defineLinhas(1); // the header only: no empty row to copy
+    {
+        PreenchimentoGrade preenchimento(*grdConciliacao_);
+        for (const QStringList& l : LinhasConciliacao(linhas)) {
+            const int n = grdConciliacao_->adicionaLinha(l);
+            if (!l.last().isEmpty())
+                grdConciliacao_->defineCorFrenteLinha(n, Qt::red);
+        }
+    }
+    cmdCopiaConciliacao_->setEnabled(!linhas.isEmpty());
+}
+
 bool JanelaGeraArquivo::GeraArquivo() {
     lblInf_->setText(QStringLiteral("Exportando registros..."));
     CedeInterface();
@@ -191,42 +270,11 @@ bool JanelaGeraArquivo::GeraArquivo() {
     const OpcoesDominio o = opcoes();
     const QString pasta = QDir::fromNativeSeparators(txtCam_->text().trimmed());
     for (;;) {
-        setEnabled(false);
-        cmdGera_->setEnabled(false);
-        CursorEspera();
-        lblInf_->show();
-        const auto reabilita = [&] {
-            lblInf_->hide();
-            setEnabled(true);
-            cmdGera_->setEnabled(true);
-            progressBar_->setValue(progressBar_->minimum());
-            CursorPadrao();
-        };
-        QString motivo;
-        resultado_ = {};
-        Falha falhaConexao;
-        if (!CriaPastaDominio(pasta, &motivo)) {
-            resultado_.erro = motivo;
-        } else if (!conexaoCentral().isOpen() && !AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-            resultado_.erro = QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.");
-        } else if (!ConexaoSequencial(conexaoCentral(), ConexaoLeitura, &falhaConexao)) {
-            resultado_.erro = falhaConexao.texto;
-        } else {
-            ExportacaoDominio e(QSqlDatabase::database(ConexaoLeitura, false), dialetoCentral());
-            e.progresso = [this](const QString& etapa, int valor, int maximo) {
-                lblInf_->setText(etapa);
-                progressBar_->setMaximum(std::max(1, maximo));
-                progressBar_->setValue(valor);
-                CedeInterface();
-            };
-            ArquivoDominio arquivo(QDir(pasta).filePath(NomeArquivoDominio(agora())));
-            resultado_ = e.executa(o, arquivo);
-        }
-        if (QSqlDatabase::contains(ConexaoLeitura))
-            QSqlDatabase::database(ConexaoLeitura, false).close();
-        reabilita();
-        if (resultado_.publicado)
+        resultado_ = roda(o, pasta);
+        if (resultado_.publicado) {
+            mostraConciliacao(resultado_.conciliacao);
             return true;
+        }
         // Nothing was published: the error window offers to run it again.
         const Falha f{CodigoFalha::OutraFalhaBanco,
                       resultado_.erro + QStringLiteral("\r\n") + TextoNenhumArquivo,
@@ -235,6 +283,36 @@ bool JanelaGeraArquivo::GeraArquivo() {
         if (!TrataErro(f, true, true, false, nullptr, false, objectName()))
             return false;
     }
+}
+
+void JanelaGeraArquivo::CmdVerificarClick() {
+    if (!Valida())
+        return;
+    OpcoesDominio o = opcoes();
+    o.verificar = true;
+    resultado_ = roda(o, QDir::fromNativeSeparators(txtCam_->text().trimmed()));
+    if (!resultado_.erro.isEmpty()) {
+        MsgAdvertencia(resultado_.erro);
+        return;
+    }
+    mostraConciliacao(resultado_.conciliacao);
+    QStringList texto;
+    if (!resultado_.bloqueios.isEmpty())
+        texto << QStringLiteral("Bloqueios (%1):").arg(resultado_.bloqueios.size()) << resultado_.bloqueios;
+    if (!resultado_.avisos.isEmpty())
+        texto << QStringLiteral("Avisos (%1):").arg(resultado_.avisos.size()) << resultado_.avisos;
+    if (texto.isEmpty())
+        MsgInformacao(MsgVerificacaoLimpa);
+    else
+        MsgAdvertencia(texto.join(QStringLiteral("\r\n")));
+}
+
+void JanelaGeraArquivo::CmdPastaClick() {
+    const QString atual = QDir::fromNativeSeparators(txtCam_->text().trimmed());
+    const QString escolhida =
+        dialogos().escolhePasta(QStringLiteral("Pasta onde será criado o arquivo"), atual.isEmpty() ? PastaDominio() : atual);
+    if (!escolhida.trimmed().isEmpty())
+        txtCam_->setText(QDir::toNativeSeparators(QDir::cleanPath(escolhida)));
 }
 
 void JanelaGeraArquivo::CmdGeraClick() {
@@ -247,7 +325,7 @@ void JanelaGeraArquivo::CmdGeraClick() {
         if (!resultado_.avisos.isEmpty())
             MsgAdvertencia(QStringLiteral("Arquivo gerado com avisos:\r\n") +
                            resultado_.avisos.join(QStringLiteral("\r\n")));
-        MsgInformacao(MsgArquivoGerado);
+        MsgInformacao(MsgArquivoGerado + QStringLiteral("\r\n") + QDir::toNativeSeparators(resultado_.caminho));
     }
     CursorPadrao();
 }

@@ -419,7 +419,10 @@ QStringList Registro4700(const LinhaFonte& f, const OpcoesRegistro& o) {
 
 QString CfopItem(const QString& cdTribFc, const QVariant& ufCliente, const QString& ufFilial, bool consumidorFinal) {
     const bool substituicao = cdTribFc == QLatin1String("010") || cdTribFc == QLatin1String("060");
-    const bool noEstado = consumidorFinal || (!ufCliente.isNull() && Texto(ufCliente) == ufFilial);
+    // A coupon without a client, or whose client is not registered or has no
+    // city, is a sale to a final consumer at the counter: in the branch's state.
+    const QString uf = Texto(ufCliente).trimmed();
+    const bool noEstado = consumidorFinal || uf.isEmpty() || uf == ufFilial;
     if (substituicao)
         return noEstado ? QStringLiteral("5.405") : QStringLiteral("6.405");
     return noEstado ? QStringLiteral("5.102") : QStringLiteral("6.102");

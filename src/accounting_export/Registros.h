@@ -93,7 +93,8 @@ QStringList Registro4020(const QString& codigo, const Decimal& operacao, const D
                          const QString& isentas, const QString& naoTributadas, qint32 acumulador);
 QStringList Registro4700(const LinhaFonte& f, const OpcoesRegistro& o);
 
-// CFOP of a coupon item (field 12 of 4710).
+// CFOP of a coupon item (field 12 of 4710); a client without a state is in
+// the branch's.
 QString CfopItem(const QString& cdTribFc, const QVariant& ufCliente, const QString& ufFilial, bool consumidorFinal);
 QStringList Registro4710(const LinhaFonte& f, bool cancelado, const OpcoesRegistro& o, const QString& ufFilial,
                          const Decimal& taxaPis);

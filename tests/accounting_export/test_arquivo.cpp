@@ -13,6 +13,7 @@
 #include "accounting_export/ArquivoDominio.h"
 #include "accounting_export/ConsultasDominio.h"
 #include "accounting_export/Decimal.h"
+#include "accounting_export/LeiauteDominio.h"
 #include "accounting_export/Registros.h"
 
 using namespace tarimo;
@@ -99,9 +100,21 @@ TEST(RegistrosDominio, BuildersTakeTheirRules) {
     }
     EXPECT_EQ(NomeGrupoProduto(10), QStringLiteral("SERVIÇOS"));
     EXPECT_EQ(NomeGrupoProduto(3), QStringLiteral("PRODUTOS PARA REVENDA"));
-    EXPECT_EQ(CfopItem("060", QVariant(), "SP", false), QStringLiteral("6.405"));
-    EXPECT_EQ(CfopItem("060", QVariant(), "SP", true), QStringLiteral("5.405"));
-    EXPECT_EQ(CfopItem("000", QVariant("SP"), "SP", false), QStringLiteral("5.102"));
+    // A client without a state (no client, not registered, no city) buys at
+    // the counter: in the branch's state. Only another state is interstate.
+    struct CasoCfop {
+        const char* trib;
+        QVariant uf;
+        bool consumidorFinal;
+        const char* cfop;
+    };
+    const CasoCfop casos[] = {{"060", QVariant(), false, "5.405"},    {"060", QVariant(), true, "5.405"},
+                              {"000", QVariant(""), false, "5.102"},  {"000", QVariant("SP"), false, "5.102"},
+                              {"000", QVariant("RJ"), false, "6.102"}, {"010", QVariant("RJ"), false, "6.405"},
+                              {"000", QVariant("RJ"), true, "5.102"}};
+    for (const CasoCfop& c : casos)
+        EXPECT_EQ(CfopItem(QLatin1String(c.trib), c.uf, "SP", c.consumidorFinal), QLatin1String(c.cfop))
+            << c.trib << " " << c.uf.toString().toStdString();
     // Any status but active is a cancelled coupon.
     LinhaMapa cupom({{"NR_ECF", 7}, {"VLR_PROD", "10.00"}, {"VLR_DESC", "0"}, {"SITUACAO", 3}});
     EXPECT_EQ(Registro4700(cupom, {}).last(), QStringLiteral("2"));
@@ -166,7 +179,7 @@ TEST_F(ArquivoTeste, GravacaoQueFalhaNaoPublica) {
     antigo();
     ArquivoQueFalha a(caminho());
     ASSERT_TRUE(a.abre());
-    bool ok = true;
+    bool ok = a.escreve({"0000", "1"});
     // Enough lines to need a second block.
     for (int i = 0; ok && i < 20000; ++i)
         ok = a.escreve({"0420", QString::number(i), QStringLiteral("GRUPO")});
@@ -200,6 +213,88 @@ TEST_F(ArquivoTeste, PastaInvalidaNaoCriaArquivo) {
     ArquivoDominio b(pasta.filePath(QStringLiteral("arquivo/D.txt")));
     EXPECT_FALSE(b.abre());
     EXPECT_TRUE(b.erro().startsWith(QStringLiteral("Não foi possível criar o arquivo"))) << b.erro().toStdString();
+}
+
+// The writer refuses a record out of the layout's order and a closing left
+// without its breakdown, before anything is published.
+TEST_F(ArquivoTeste, OrdemDosGruposAntesDePublicar) {
+    struct Caso {
+        QList<QStringList> registros;
+        const char* motivo; // nullptr: published
+    };
+    const QStringList l0000 = {"0000", "1"};
+    const QStringList l4000(12, QString("1"));
+    QStringList z = l4000;
+    z[0] = "4000";
+    const QStringList n = {"4010", "N", "0", "0", "0"};
+    const QStringList cupom = {"4700", "1", "", "1", "0", "1", "0"};
+    const QList<Caso> casos = {
+        {{l0000, z, n, cupom}, nullptr},
+        {{{"0150", "UN", "UN"}}, "não começa pelo registro 0000"},
+        {{l0000, {"0420", "1", "G"}, {"0150", "UN", "UN"}}, "registro 0150 depois do grupo do registro 0420"},
+        {{l0000, z, cupom}, "redução Z (4000) sem registro 4010 antes do registro 4700"},
+        {{l0000, z}, "redução Z (4000) sem registro 4010"},
+    };
+    for (const Caso& c : casos) {
+        ArquivoDominio a(caminho());
+        ASSERT_TRUE(a.abre());
+        bool ok = true;
+        for (const QStringList& r : c.registros)
+            ok = ok && a.escreve(r);
+        ok = ok && a.publica();
+        EXPECT_EQ(ok, c.motivo == nullptr) << a.erro().toStdString();
+        if (c.motivo)
+            EXPECT_TRUE(a.erro().contains(QString::fromUtf8(c.motivo))) << a.erro().toStdString();
+        QFile::remove(caminho());
+    }
+}
+
+// A file already written, checked against the same table: a sound one, one
+// with a field missing, LF endings, UTF-8 text and a closing cut short.
+TEST_F(ArquivoTeste, ConfereArquivoGravado) {
+    const QByteArray bom = "|0000|1|\r\n|0010|" + QByteArray(26, '|') + "\r\n|0150|UN|UN|\r\n|4000|1|1|1|1|1|1|1|1|1|1|1|"
+                           "\r\n|4010|N|0|0|0|\r\n";
+    struct Caso {
+        const char* nome;
+        QByteArray conteudo;
+        const char* problema; // nullptr: sound
+    };
+    QByteArray faltaCampo = bom;
+    faltaCampo.replace("|4010|N|0|0|0|", "|4010|N|0|0|");
+    QByteArray lf = bom;
+    lf.replace("\r\n", "\n");
+    QByteArray utf8 = bom;
+    utf8.replace("|0150|UN|UN|", "|0150|JOS\xC3\x89|UN|");
+    const QList<Caso> casos = {
+        {"bom", bom, nullptr},
+        {"cp1252", QByteArray(bom).replace("|0150|UN|UN|", "|0150|JOS\xC9|UN|"), nullptr},
+        {"campo", faltaCampo, "linha 5: registro 4010 com 4 campo(s); o leiaute pede 5"},
+        {"lf", lf, "linha 1: termina só com LF"},
+        {"utf8", utf8, "o texto está em UTF-8"},
+        {"sem4010", bom.left(bom.indexOf("|4010|")), "fim do arquivo: redução Z (4000) sem registro 4010"},
+        {"barra", QByteArray(bom).replace("|0150|UN|UN|", "0150|UN|UN|"), "linha 3: não começa e termina com \"|\""},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QString arquivo = pasta.filePath(QLatin1String(c.nome) + ".txt");
+        QFile f(arquivo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.conteudo);
+        f.close();
+        const ConferenciaArquivo r = ConfereArquivoDominio(arquivo);
+        ASSERT_TRUE(r.lido);
+        if (!c.problema) {
+            EXPECT_TRUE(r.problemas.isEmpty()) << r.problemas.join('\n').toStdString();
+            EXPECT_EQ(r.linhasPorTipo.value("0010"), 1);
+            EXPECT_EQ(r.linhas, 5);
+            continue;
+        }
+        bool achou = false;
+        for (const QString& p : r.problemas)
+            achou = achou || p.contains(QString::fromUtf8(c.problema));
+        EXPECT_TRUE(achou) << r.problemas.join('\n').toStdString();
+    }
+    EXPECT_FALSE(ConfereArquivoDominio(pasta.filePath("nao-existe.txt")).lido);
 }
 
 TEST(ConsultasDominioDialeto, FormasDoSqlServer) {

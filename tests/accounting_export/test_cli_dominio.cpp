@@ -52,9 +52,12 @@ TEST_F(DominioCli, PublicaNaPastaConfiguradaComAvisos) {
     const Execucao e = roda(periodo());
     ASSERT_EQ(e.codigo, 1) << e.erro.toStdString();
     // The configured folder was created; the file name is the window's.
-    EXPECT_TRUE(e.saida.startsWith(pasta.filePath(QStringLiteral("DOMINIO/D")))) << e.saida.toStdString();
-    EXPECT_TRUE(e.saida.endsWith(QLatin1String(".txt")));
-    EXPECT_TRUE(leArquivo(e.saida).startsWith("|0000|12345678000290|\r\n"));
+    const QString caminho = e.saida.section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(caminho.startsWith(pasta.filePath(QStringLiteral("DOMINIO/D")))) << e.saida.toStdString();
+    EXPECT_TRUE(caminho.endsWith(QLatin1String(".txt")));
+    EXPECT_TRUE(leArquivo(caminho).startsWith("|0000|12345678000290|\r\n"));
+    // The output ends with the count of every record type.
+    EXPECT_TRUE(e.saida.endsWith(QLatin1String("#linhas_4700=4\n#linhas_4710=6"))) << e.saida.toStdString();
     EXPECT_TRUE(e.erro.contains(QStringLiteral("Aviso: Caixa 3 em 03/11/2026"))) << e.erro.toStdString();
 }
 
@@ -67,7 +70,7 @@ TEST_F(DominioCli, SemAvisosSaiZeroEArquivoExistenteSoComSubstituir) {
                                       << "--centro-custo"
                                       << "--consumidor-final");
     ASSERT_EQ(e.codigo, 0) << e.erro.toStdString();
-    EXPECT_EQ(e.saida, arquivo);
+    EXPECT_EQ(e.saida.section(QLatin1Char('\n'), 0, 0), arquivo);
     const QByteArray primeiro = leArquivo(arquivo);
     EXPECT_TRUE(primeiro.contains("\r\n|0240|10|LOJA 2|1|\r\n"));
 
@@ -126,7 +129,7 @@ TEST_F(DominioCli, ArgumentosEDadosQueNaoGeramArquivo) {
         {periodo() << "--unidades"
                    << "--fixar-un",
          "não podem ser usados juntos"},
-        {periodo() << "--formato", "Argumento inválido: --formato"},
+        {periodo() << "--formato", "--formato: falta o valor"},
         {{"--filial", "3", "--de", "02/11/2026", "--ate", "03/11/2026"}, "não está entre as filiais"},
         {periodo() << "--saida" << dentroDeArquivo + "/sub", "Não foi possível criar a pasta"},
     };
@@ -156,6 +159,61 @@ TEST_F(DominioCli, NuloObrigatorioEConfiguracaoAusente) {
     EXPECT_FALSE(QFile::exists(pasta.filePath(QStringLiteral("y.txt"))));
 }
 
+// --verificar: the whole run, no file, every blocker; exit 0 clean, 1 with
+// warnings only, 2 with blockers. --resumo prints the reconciliation.
+TEST_F(DominioCli, VerificarResumoEConferir) {
+    const Execucao avisos = roda(periodo() << "--verificar");
+    EXPECT_EQ(avisos.codigo, 1) << avisos.erro.toStdString();
+    EXPECT_TRUE(avisos.saida.contains(QStringLiteral("Aviso: Caixa 3 em 03/11/2026"))) << avisos.saida.toStdString();
+    EXPECT_TRUE(avisos.saida.contains(QStringLiteral("#bloqueios=0")));
+    EXPECT_FALSE(QDir(pasta.filePath(QStringLiteral("DOMINIO"))).exists());
+
+    semAvisos();
+    const Execucao limpa = roda(periodo() << "--verificar"
+                                          << "--resumo"
+                                          << "--formato"
+                                          << "csv");
+    EXPECT_EQ(limpa.codigo, 0) << limpa.erro.toStdString() << limpa.saida.toStdString();
+    EXPECT_TRUE(limpa.saida.contains(QStringLiteral("Dia;Caixa;Situação;Alíquota;Redução Z (4010);4015 no estado;"
+                                                    "4015 fora do estado;Itens (4710);Diferença\n")))
+        << limpa.saida.toStdString();
+    EXPECT_TRUE(limpa.saida.contains(QStringLiteral("\n02/11/2026;1;T;18;20;20;0;20;\n")));
+    EXPECT_TRUE(limpa.saida.contains(QStringLiteral("\n#linhas_4015=7\n")));
+
+    // A reversed period is published, with its warning.
+    const QString invertido = pasta.filePath(QStringLiteral("invertido.txt"));
+    const Execucao inv = roda({"--filial", "2", "--de", "03/11/2026", "--ate", "02/11/2026", "--saida", invertido});
+    EXPECT_EQ(inv.codigo, 1);
+    EXPECT_TRUE(inv.erro.contains(QStringLiteral("Aviso: Período invertido"))) << inv.erro.toStdString();
+
+    // The file just written passes --conferir; with LF endings it does not.
+    const QString arquivo = pasta.filePath(QStringLiteral("novembro.txt"));
+    ASSERT_EQ(roda(periodo() << "--saida" << arquivo).codigo, 0);
+    const Execucao conforme = roda({"--conferir", arquivo});
+    EXPECT_EQ(conforme.codigo, 0) << conforme.saida.toStdString();
+    EXPECT_TRUE(conforme.saida.contains(QStringLiteral("#problemas=0\n")));
+    EXPECT_TRUE(conforme.saida.endsWith(QStringLiteral("#linhas_4710=6"))) << conforme.saida.toStdString();
+    QByteArray lf = leArquivo(arquivo);
+    lf.replace("\r\n", "\n");
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(lf);
+    f.close();
+    const Execucao comLf = roda({"--conferir", arquivo});
+    EXPECT_EQ(comLf.codigo, 1);
+    EXPECT_TRUE(comLf.saida.contains(QStringLiteral("Problema: linha 1: termina só com LF"))) << comLf.saida.toStdString();
+    EXPECT_EQ(roda({"--conferir", pasta.filePath(QStringLiteral("nao-existe.txt"))}).codigo, 2);
+
+    // Blockers: exit 2, each one listed.
+    central.executa(QStringLiteral("UPDATE pdv_vd SET vlr_desc_itens = NULL WHERE cd_vd IN (1, 2);"));
+    const Execucao bloqueada = roda(periodo() << "--verificar");
+    EXPECT_EQ(bloqueada.codigo, 2);
+    EXPECT_TRUE(bloqueada.saida.contains(QStringLiteral("Bloqueio: Registro 4700: a coluna VLR_DESC está vazia "
+                                                        "(cupom 101 do caixa 1 em 02/11/2026)")));
+    EXPECT_TRUE(bloqueada.saida.contains(QStringLiteral("(cupom 102 do caixa 1 em 02/11/2026)")));
+    EXPECT_TRUE(bloqueada.saida.contains(QStringLiteral("#bloqueios=2\n")));
+}
+
 } // namespace
 
 // One branch per file: a second --filial with another value is refused before
@@ -169,5 +227,6 @@ TEST_F(DominioCli, OpcaoDeUmValorRepetidaComOutroValorRecusada) {
     EXPECT_TRUE(outra.saida.isEmpty());
     const Execucao mesma = roda(periodo() << "--filial" << "2" << "--de" << "02/11/2026");
     EXPECT_NE(mesma.codigo, 2) << mesma.erro.toStdString();
-    EXPECT_TRUE(QFile::exists(mesma.saida)) << mesma.saida.toStdString();
+    // the file's path, then the summary lines
+    EXPECT_TRUE(QFile::exists(mesma.saida.section(QLatin1Char('\n'), 0, 0))) << mesma.saida.toStdString();
 }

@@ -440,9 +440,8 @@ QStringList linhasReducoes(bool cf) {
         "|4000|BE0101|2|03/11/2026|42|106|107|0|1|3|1088|1118|",
         "|4010|S|30|0|30|",
     };
-    // The service's client has no city: in no state unless under the final consumer.
-    if (cf)
-        r << "|4015|1|5.102|30|1,5|";
+    // The service's client has no city: a counter sale, in the branch's state.
+    r << "|4015|1|5.102|30|1,5|";
     r << "|4700|201|00000000000|30|0|30|0|"
       << item({{2, "1003"},
                {3, "1"},
@@ -452,7 +451,7 @@ QStringList linhasReducoes(bool cf) {
                {8, "0"},
                {10, "30"},
                {11, "T"},
-               {12, fora102},
+               {12, "5.102"},
                {13, "000"},
                {14, "30"},
                {15, "5"},
@@ -553,7 +552,7 @@ TEST_F(ExportacaoBanco, MesmaQuantidadeDeInstrucoesParaUmOuTresDias) {
         contagens[i] = r.instrucoes;
     }
     EXPECT_EQ(contagens[0], contagens[1]);
-    EXPECT_EQ(contagens[1], 18);
+    EXPECT_EQ(contagens[1], 16);
 }
 
 TEST_F(ExportacaoBanco, NuloObrigatorioEncerraSemArquivo) {
@@ -619,8 +618,8 @@ TEST_F(ExportacaoBanco, BackendDerrubadoNoMeioNaoPublica) {
     ArquivoDominio arquivo(caminho());
     ExportacaoDominio e(conexao, dialetoPostgres());
     bool derrubado = false;
-    e.progresso = [&](const QString& etapa, int, int) {
-        if (!derrubado && etapa.startsWith(QLatin1String("Exportando notas"))) {
+    e.progresso = [&](const PassoDominio& p) {
+        if (!derrubado && p.etapa.startsWith(QLatin1String("Exportando notas"))) {
             derrubado = true;
             central.executa(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
                                            "current_database() AND pid <> pg_backend_pid();"));
@@ -637,14 +636,168 @@ TEST_F(ExportacaoBanco, CancelarNaoPublica) {
     arquivoAntigo();
     ArquivoDominio arquivo(caminho());
     ExportacaoDominio e(conexao, dialetoPostgres());
-    e.progresso = [&](const QString& etapa, int, int) {
-        if (etapa.startsWith(QStringLiteral("Exportando Reduções")))
+    e.progresso = [&](const PassoDominio& p) {
+        if (p.etapa.startsWith(QStringLiteral("Exportando Reduções")))
             e.cancela();
     };
     const ResultadoDominio r = e.executa(opcoesFixture(false), arquivo);
     EXPECT_FALSE(r.publicado);
     EXPECT_EQ(r.erro, QStringLiteral("Exportação cancelada."));
     confereSemArquivoNovo();
+}
+
+// Counter sales: a closing of two rates whose coupons have no client, a
+// client that is not registered and a client without a city. Every one is a
+// sale in the branch's state, so the 4015 details and the 4710 items meet
+// the closing's 4010 lines.
+TEST_F(ExportacaoBanco, VendaDeBalcaoFicaNoEstadoDaFilial) {
+    central.executa(QStringLiteral(
+        "INSERT INTO pdv_mapa_resumo (cd_emp, cd_filial, cd_ctr, cd_cx, dt_ecf, cont_red_z, cont_ord_op_ini, "
+        "cont_ord_op_fin, cont_reinicio, vlr_gt_ini, vlr_gt_fin, vlr_desc, vlr_canc, vlr_issqn, vlr_desc_issqn, "
+        "vlr_cancel_issqn, vlr_n_trib, vlr_isentas, vlr_base_icms_subs) VALUES "
+        "(1, 2, 20, 2, '2026-11-04', 18, 51, 53, 1, 500, 570, 0, 0, 0, 0, 0, 0, 0, 0);"
+        "INSERT INTO pdv_mapa_resumo_cpl (cd_emp, cd_filial, cd_ctr, cd_totalizador_parcial, tipo_imposto, tx_icms, "
+        "base_calc) VALUES (1, 2, 20, 0, 0, 12, 40), (1, 2, 20, 1, 0, 18, 30);"
+        "INSERT INTO pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, cd_cli, nr_ecf, dt_vd, st_vd, vlr_vd, vlr_desc_itens) "
+        "VALUES (1, 2, 20, 2, NULL, 401, '2026-11-04', 0, 20, 0), (1, 2, 21, 2, 77, 402, '2026-11-04', 0, 30, 0), "
+        "(1, 2, 22, 2, 99, 403, '2026-11-04', 0, 20, 0);"
+        "INSERT INTO pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, cd_prod, qt_it, vlr_it, vlr_desc_it, tot_it, st_it, "
+        "cd_trib_fc, tx_icms_it, dt_vd) VALUES (1, 2, 20, 1, 1001, 2, 10, 0, 20, 1, '000', 12, '2026-11-04'), "
+        "(1, 2, 21, 1, 1004, 1, 30, 0, 30, 1, '000', 18, '2026-11-04'), "
+        "(1, 2, 22, 1, 1001, 2, 10, 0, 20, 1, '000', 12, '2026-11-04');"));
+    OpcoesDominio o = opcoesFixture(false);
+    o.inicio = o.fim = QDate(2026, 11, 4);
+    ArquivoDominio arquivo(caminho());
+    const ResultadoDominio r = exporta(o, arquivo);
+    ASSERT_TRUE(r.publicado) << r.erro.toStdString();
+    const QString dipirona = linha(38, {{1, "4710"},  {2, "1001"},  {3, "2"},     {5, "CX"},    {6, "10"},
+                                        {7, "20"},    {8, "0"},     {10, "20"},   {11, "T"},    {12, "5.102"},
+                                        {13, "000"},  {14, "20"},   {15, "12"},   {16, "2,4"},  {24, "0"},
+                                        {25, "0"},    {31, "2"},    {32, "10"},   {33, "0,33"}, {34, "2"},
+                                        {35, "10"},   {36, "0,33"}, {37, "0"}});
+    const QStringList esperado = {
+        "|4000|BE0202|1|04/11/2026|18|51|53|0|2|20|500|570|",
+        "|4010|T|40|12|4,8|",
+        "|4015|1|5.102|40|4,8|",
+        "|4010|T|30|18|5,4|",
+        "|4015|1|5.102|30|5,4|",
+        "|4020|4|70|70|1,65|1,155|0|0|1|5.102|",
+        "|4020|5|70|70|7,6|5,32|0|0|1|5.102|",
+        "|4700|401||20|0|20|0|",
+        dipirona,
+        "|4700|402||30|0|30|0|",
+        linha(38, {{1, "4710"},  {2, "1004"},  {3, "1"},      {5, "UN"},   {6, "30"},   {7, "30"},
+                   {8, "0"},     {10, "30"},   {11, "T"},     {12, "5.102"}, {13, "000"}, {14, "30"},
+                   {15, "18"},   {16, "5,4"},  {24, "0"},     {25, "0"},   {31, "1"},   {32, "30"},
+                   {33, "0,495"}, {34, "1"},   {35, "30"},    {36, "0,495"}, {37, "0"}}),
+        "|4700|403|00000000000|20|0|20|0|",
+        dipirona,
+    };
+    const QString texto = QString::fromLatin1(leArquivo(caminho()));
+    const QString movimento = texto.mid(texto.indexOf(QLatin1String("|4000|")));
+    EXPECT_EQ(movimento, esperado.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+    EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join('\n').toStdString();
+    ASSERT_EQ(r.conciliacao.size(), 2);
+    for (const LinhaConciliacao& l : r.conciliacao) {
+        EXPECT_TRUE(l.confere());
+        EXPECT_TRUE(l.foraEstado.zero());
+    }
+}
+
+// The table of the fixture: every closing's value against its details and
+// items; then a closing whose 18 % total is off by 5 is named in a warning.
+TEST_F(ExportacaoBanco, ConciliacaoPorDiaCaixaEAliquota) {
+    {
+        ArquivoDominio arquivo(caminho());
+        const ResultadoDominio r = exporta(opcoesFixture(false), arquivo);
+        ASSERT_TRUE(r.publicado) << r.erro.toStdString();
+        const QList<QStringList> esperado = {
+            {"02/11/2026", "1", "T", "17,5", "40", "0", "40", "40", ""},
+            {"02/11/2026", "1", "T", "18", "20", "20", "0", "20", ""},
+            {"02/11/2026", "1", "F", "", "5,5", "5,5", "0", "5,5", ""},
+            {"02/11/2026", "1", "I", "", "2,5", "0", "2,5", "2,5", ""},
+            {"02/11/2026", "1", "CAN-T", "", "20", "20", "0", "", ""},
+            {"02/11/2026", "1", "DT", "", "0,5", "0", "0,5", "0,5", ""},
+            {"03/11/2026", "1", "S", "", "30", "30", "0", "30", ""},
+        };
+        EXPECT_EQ(LinhasConciliacao(r.conciliacao), esperado);
+        EXPECT_EQ(r.linhasPorTipo.value("4710"), 6);
+        EXPECT_EQ(r.linhasPorTipo.value("4015"), 7);
+    }
+    central.executa(QStringLiteral("UPDATE pdv_mapa_resumo_cpl SET base_calc = 25 WHERE cd_ctr = 1 AND tx_icms = 18;"));
+    ArquivoDominio arquivo(caminho("D021120261201.txt"));
+    const ResultadoDominio r = exporta(opcoesFixture(false), arquivo);
+    ASSERT_TRUE(r.publicado) << r.erro.toStdString();
+    EXPECT_TRUE(r.avisos.contains(QStringLiteral("Totais do caixa 1 em 02/11/2026, situação T alíquota 18 %: redução Z "
+                                                 "(4010) 25; detalhe (4015) 20; itens (4710) 20.")))
+        << r.avisos.join('\n').toStdString();
+    EXPECT_EQ(LinhasConciliacao(r.conciliacao).value(1).last(), QStringLiteral("4015 -5, 4710 -5"));
+}
+
+// One pass lists every blocker of the period, of every kind, and writes nothing.
+TEST_F(ExportacaoBanco, VerificarListaTodosOsBloqueios) {
+    central.executa(QStringLiteral(
+        "UPDATE pg_forn SET cd_cid = NULL WHERE cd_forn = 70;"
+        "UPDATE pdv_vd SET vlr_desc_itens = NULL WHERE cd_vd = 2;"
+        "INSERT INTO pdv_mapa_resumo (cd_emp, cd_filial, cd_ctr, cd_cx, dt_ecf, vlr_gt_ini, vlr_gt_fin) VALUES "
+        "(1, 2, 7, 1, '2026-11-02', 0, 0);"
+        "UPDATE prc_filial SET cd_cid = NULL WHERE cd_filial = 2;"));
+    OpcoesDominio o = opcoesFixture(false);
+    o.verificar = true;
+    ArquivoDominio arquivo(caminho());
+    const ResultadoDominio r = exporta(o, arquivo);
+    EXPECT_FALSE(r.publicado);
+    EXPECT_TRUE(r.erro.isEmpty()) << r.erro.toStdString();
+    const QStringList esperados = {
+        "A filial 002 não tem UF cadastrada (cidade da filial).",
+        "Mais de uma redução Z para o mesmo caixa e dia: caixa 1 em 02/11/2026 (controles 1 e 7).",
+        "Registro 0020: fornecedor 70 sem cidade (a coluna COD_MUNICIPIO_SINTEGRA está vazia).",
+        "Registro 4700: a coluna VLR_DESC está vazia (cupom 102 do caixa 1 em 02/11/2026).",
+    };
+    EXPECT_EQ(r.bloqueios, esperados);
+    EXPECT_GT(r.linhasPorTipo.value("4710"), 0); // the run went on to the end
+    EXPECT_TRUE(QDir(pasta.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ExportacaoBanco, PeriodoInvertidoAvisa) {
+    OpcoesDominio o = opcoesFixture(false);
+    std::swap(o.inicio, o.fim);
+    ArquivoDominio arquivo(caminho());
+    const ResultadoDominio r = exporta(o, arquivo);
+    ASSERT_TRUE(r.publicado) << r.erro.toStdString();
+    ASSERT_FALSE(r.avisos.isEmpty());
+    EXPECT_TRUE(r.avisos[0].startsWith(QStringLiteral("Período invertido"))) << r.avisos[0].toStdString();
+    EXPECT_EQ(r.linhasPorTipo.value("2000") + r.linhasPorTipo.value("4000") + r.linhasPorTipo.value("0010"), 0);
+}
+
+// The bar follows the rows: participants from 1 to count + 1, products and
+// invoices row by row, each closing's coupons from 0 to count of count + 1.
+TEST_F(ExportacaoBanco, ProgressoAcompanhaAsLinhas) {
+    ExportacaoDominio e(conexao, dialetoPostgres());
+    std::map<QString, PassoDominio> ultimo;
+    std::map<QString, int> primeiroValor;
+    e.progresso = [&](const PassoDominio& p) {
+        if (!primeiroValor.count(p.etapa))
+            primeiroValor[p.etapa] = p.valor;
+        ultimo[p.etapa] = p;
+    };
+    ArquivoDominio arquivo(caminho());
+    ASSERT_TRUE(e.executa(opcoesFixture(true), arquivo).publicado);
+    const QString clientes = QStringLiteral("Exportando Clientes e fornecedores...");
+    EXPECT_EQ(primeiroValor[clientes], 1);
+    EXPECT_EQ(ultimo[clientes].valor, 6);
+    EXPECT_EQ(ultimo[clientes].maximo, 6);
+    EXPECT_EQ(ultimo["Exportando produtos..."].valor, 6);
+    EXPECT_EQ(ultimo["Exportando produtos..."].maximo, 6);
+    EXPECT_EQ(ultimo["Exportando notas fiscais..."].valor, 4);
+    EXPECT_EQ(ultimo["Exportando notas fiscais..."].maximo, 4);
+    const QString dia2 = QStringLiteral("Exportando Reduções Z.  Filial: 002 Data: 02/11/2026 Caixa: 1");
+    EXPECT_EQ(primeiroValor[dia2], 0);
+    EXPECT_EQ(ultimo[dia2].valor, 3);
+    EXPECT_EQ(ultimo[dia2].maximo, 4);
+    EXPECT_EQ(ultimo[dia2].dia, 1);
+    EXPECT_EQ(ultimo[dia2].dias, 2);
+    EXPECT_EQ(ultimo["Exportando Reduções Z.  Filial: 002 Data: 03/11/2026 Caixa: 1"].dia, 2);
 }
 
 } // namespace

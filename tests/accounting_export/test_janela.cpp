@@ -10,11 +10,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "ApoioDominio.h"
 #include "accounting_export/JanelaGeraArquivo.h"
+#include "core/interface/Grade.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
 #include "core/interface/Relogio.h"
@@ -143,7 +145,8 @@ TEST_F(JanelaDominio, SucessoSoDepoisDePublicar) {
     roteiro().respostas.enqueue(true);
     filho<QPushButton>(j, "CMD_GERA")->click();
     ASSERT_TRUE(j.ultimoResultado().publicado) << j.ultimoResultado().erro.toStdString();
-    EXPECT_EQ(roteiro().ultimoTexto(), MsgArquivoGerado);
+    // The message names the file it wrote.
+    EXPECT_EQ(roteiro().ultimoTexto(), MsgArquivoGerado + QStringLiteral("\r\n") + QDir::toNativeSeparators(arquivo()));
     EXPECT_TRUE(leArquivo(arquivo()).contains("\r\n|0100|1001|DIPIRONA 500MG|"));
     EXPECT_TRUE(j.isEnabled());
     EXPECT_TRUE(filho<QPushButton>(j, "CMD_GERA")->isEnabled());
@@ -163,12 +166,60 @@ TEST_F(JanelaDominio, FalhaNaoMostraSucessoEVoltaAoRepouso) {
     ASSERT_EQ(roteiroErro().mostradas.size(), 2);
     EXPECT_TRUE(roteiroErro().mostradas[0].detalhes.contains(QStringLiteral("Nenhum arquivo foi gerado.")));
     EXPECT_TRUE(roteiroErro().mostradas[0].detalhes.contains(QStringLiteral("VLR_DESC")));
-    EXPECT_FALSE(roteiro().textos().contains(MsgArquivoGerado));
+    for (const QString& t : roteiro().textos())
+        EXPECT_FALSE(t.startsWith(MsgArquivoGerado)) << t.toStdString();
     EXPECT_TRUE(j.isEnabled());
     EXPECT_TRUE(filho<QPushButton>(j, "CMD_GERA")->isEnabled());
     EXPECT_TRUE(filho<QLabel>(j, "LBL_INF")->isHidden());
     EXPECT_FALSE(QFile::exists(arquivo()));
     EXPECT_TRUE(QDir(pasta.filePath(QStringLiteral("DOMINIO"))).entryList(QDir::Files).isEmpty());
+}
+
+// The folder is chosen beside the path, starting at the configured one; the
+// file goes there, the message names it, and the reconciliation stays in view
+// with its copy.
+TEST_F(JanelaDominio, PastaEscolhidaEConciliacaoCopiada) {
+    central.executa(QStringLiteral("UPDATE est_nf_sai SET obs3 = 'A B' WHERE cd_nf = 10;"
+                                   "DELETE FROM pdv_vd WHERE cd_vd = 5;"));
+    JanelaGeraArquivo j;
+    j.carrega();
+    preenche(j);
+    const QString outra = pasta.filePath(QStringLiteral("escolhida"));
+    ASSERT_TRUE(QDir().mkpath(outra));
+    roteiro().arquivos.enqueue(QString()); // cancelled: nothing changes
+    roteiro().arquivos.enqueue(outra);
+    filho<QToolButton>(j, "CMD_PASTA")->click();
+    EXPECT_EQ(filho<QLabel>(j, "TXT_CAM")->text(), QDir::toNativeSeparators(pasta.filePath(QStringLiteral("DOMINIO"))));
+    filho<QToolButton>(j, "CMD_PASTA")->click();
+    EXPECT_EQ(roteiro().pastasIniciais.value(0), pasta.filePath(QStringLiteral("DOMINIO")));
+    EXPECT_EQ(filho<QLabel>(j, "TXT_CAM")->text(), QDir::toNativeSeparators(outra));
+
+    roteiro().respostas.enqueue(true);
+    filho<QPushButton>(j, "CMD_GERA")->click();
+    const QString gerado = QDir(outra).filePath(QStringLiteral("D011220260905.txt"));
+    ASSERT_TRUE(QFile::exists(gerado));
+    EXPECT_EQ(roteiro().ultimoTexto(), MsgArquivoGerado + QStringLiteral("\r\n") + QDir::toNativeSeparators(gerado));
+    auto* grade = filho<Grade>(j, "GRD_CONCILIACAO");
+    ASSERT_EQ(grade->linhas(), 8); // header and seven lines
+    EXPECT_EQ(grade->texto(2, 2), QStringLiteral("T"));
+    EXPECT_EQ(grade->texto(2, 3), QStringLiteral("18"));
+    filho<QPushButton>(j, "CMD_COPIA_CONCILIACAO")->click();
+    EXPECT_TRUE(roteiro().areaTransferencia.contains(QStringLiteral("02/11/2026\t1\tT\t18\t20\t20\t0\t20\t")))
+        << roteiro().areaTransferencia.toStdString();
+}
+
+TEST_F(JanelaDominio, VerificarMostraTodosOsBloqueiosSemArquivo) {
+    central.executa(QStringLiteral("UPDATE pdv_vd SET vlr_desc_itens = NULL WHERE cd_vd IN (1, 2);"));
+    JanelaGeraArquivo j;
+    j.carrega();
+    preenche(j);
+    filho<QPushButton>(j, "CMD_VERIFICAR")->click();
+    const QString texto = roteiro().ultimoTexto();
+    EXPECT_TRUE(texto.startsWith(QStringLiteral("Bloqueios (2):"))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("cupom 101")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("cupom 102")));
+    EXPECT_FALSE(QDir(pasta.filePath(QStringLiteral("DOMINIO"))).exists());
+    EXPECT_TRUE(j.isEnabled());
 }
 
 } // namespace

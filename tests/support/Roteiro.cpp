@@ -38,6 +38,11 @@ QString DialogosRoteiro::escolheArquivoGravar(const QString& titulo, const QStri
     return escolheArquivo(titulo, pasta, filtro);
 }
 
+QString DialogosRoteiro::escolhePasta(const QString& titulo, const QString& pasta) {
+    pastasIniciais << pasta;
+    return escolheArquivo(titulo, pasta, QString());
+}
+
 int DialogosRoteiro::menu(const QList<ItemMenu>& itens) {
     menus.append(itens);
     if (escolhasMenu.isEmpty()) {

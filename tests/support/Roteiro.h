@@ -34,12 +34,14 @@ public:
     QQueue<bool> respostas;           // Pergunta: true = Yes
     QQueue<int> escolhasMenu;         // index into the menu, -1 = dismissed
     QQueue<QString> arquivos;         // file choosers ("" = cancelled)
+    QStringList pastasIniciais;       // the folder each chooser started at
     QQueue<std::function<int(QDialog&)>> modais; // drive the window, return its result
 
     void mensagem(const QString& titulo, const QString& texto, Icone icone) override;
     bool pergunta(const QString& titulo, const QString& texto, bool naoPadrao) override;
     QString escolheArquivo(const QString& titulo, const QString& pasta, const QString& filtro) override;
     QString escolheArquivoGravar(const QString& titulo, const QString& pasta, const QString& filtro) override;
+    QString escolhePasta(const QString& titulo, const QString& pasta) override;
     int menu(const QList<ItemMenu>& itens) override;
     void copiaTexto(const QString& texto) override { areaTransferencia = texto; }
     QString textoCopiado() override { return areaTransferencia; }

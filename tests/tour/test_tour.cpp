@@ -411,8 +411,11 @@ TEST_F(Tour, ExportacaoDominio) {
     const Execucao e = roda(comando(texto, {QStringLiteral("eval")}) + '\n' +
                             comando(texto, {QStringLiteral("tarimo-exporta-dominio")}));
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
-    EXPECT_TRUE(e.saida.trimmed().startsWith(casa() + QStringLiteral("/DOMINIO/D"))) << e.saida.toStdString();
-    EXPECT_TRUE(QFile::exists(e.saida.trimmed()));
+    // the file's path first, then the summary lines
+    const QString arquivo = e.saida.section(QLatin1Char('\n'), 0, 0).trimmed();
+    EXPECT_TRUE(arquivo.startsWith(casa() + QStringLiteral("/DOMINIO/D"))) << e.saida.toStdString();
+    EXPECT_TRUE(QFile::exists(arquivo)) << arquivo.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("\n#linhas_4010="))) << e.saida.toStdString();
     const QStringList avisos = e.erro.split('\n').filter(QStringLiteral("sem redução Z"));
     EXPECT_EQ(avisos.size(), 5) << e.erro.toStdString();
     for (const auto& [caixa, dia] : {std::pair{"4", "09/11/2026"}, {"4", "11/11/2026"}, {"1", "12/11/2026"},

@@ -53,6 +53,9 @@ public:
     QString escolheArquivoGravar(const QString& titulo, const QString& pasta, const QString& filtro) override {
         return QFileDialog::getSaveFileName(QApplication::activeWindow(), titulo, pasta, filtro);
     }
+    QString escolhePasta(const QString& titulo, const QString& pasta) override {
+        return QFileDialog::getExistingDirectory(QApplication::activeWindow(), titulo, pasta);
+    }
     int menu(const QList<ItemMenu>& itens) override {
         QMenu m;
         QList<QAction*> acoes;

@@ -27,6 +27,13 @@ public:
     // empty when cancelled
     virtual QString escolheArquivo(const QString& titulo, const QString& pasta, const QString& filtro) = 0;
     virtual QString escolheArquivoGravar(const QString& titulo, const QString& pasta, const QString& filtro) = 0;
+    // A folder, starting at `pasta`; empty when cancelled. Where no user can
+    // answer (command lines, services) it is cancelled.
+    virtual QString escolhePasta(const QString& titulo, const QString& pasta) {
+        (void)titulo;
+        (void)pasta;
+        return {};
+    }
     // index of the chosen item, -1 when the menu was dismissed
     virtual int menu(const QList<ItemMenu>& itens) = 0;
     virtual void copiaTexto(const QString& texto) = 0;
