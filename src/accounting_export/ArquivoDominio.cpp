@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <unistd.h>
 
+#include "core/erros/MotivoSistema.h"
+
 namespace tarimo::dominio {
 
 namespace {
@@ -107,7 +109,7 @@ bool ArquivoDominio::abre() {
     arquivo_->setDirectWriteFallback(false);
     if (!arquivo_->open(QIODevice::WriteOnly))
         return falhou(QStringLiteral("Não foi possível criar o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho_), arquivo_->errorString()));
+                          .arg(QDir::toNativeSeparators(caminho_), MotivoArquivo(*arquivo_, true)));
     return true;
 }
 
@@ -159,7 +161,7 @@ bool ArquivoDominio::escreve(const QStringList& campos) {
     if (buffer_.size() >= TamanhoBloco) {
         if (!gravaBytes(buffer_))
             return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(caminho_), arquivo_->errorString()));
+                              .arg(QDir::toNativeSeparators(caminho_), MotivoArquivo(*arquivo_, true)));
         buffer_.clear();
     }
     return true;
@@ -170,13 +172,13 @@ bool ArquivoDominio::publica() {
         return false;
     if (!buffer_.isEmpty() && !gravaBytes(buffer_))
         return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho_), arquivo_->errorString()));
+                          .arg(QDir::toNativeSeparators(caminho_), MotivoArquivo(*arquivo_, true)));
     buffer_.clear();
     if (!arquivo_->flush() || ::fsync(arquivo_->handle()) != 0)
         return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
-                          .arg(QDir::toNativeSeparators(caminho_), arquivo_->errorString()));
+                          .arg(QDir::toNativeSeparators(caminho_), MotivoArquivo(*arquivo_, true)));
     if (!arquivo_->commit()) {
-        const QString motivo = arquivo_->errorString();
+        const QString motivo = MotivoArquivo(*arquivo_, true);
         arquivo_.reset();
         return falhou(
             QStringLiteral("Falha ao publicar o arquivo %1: %2").arg(QDir::toNativeSeparators(caminho_), motivo));

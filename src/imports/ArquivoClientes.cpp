@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "core/erros/MotivoSistema.h"
+
 namespace tarimo {
 
 namespace {
@@ -145,13 +147,13 @@ ArquivoClientes LeArquivoClientes(const QString& caminho, CodificacaoArquivo cod
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) {
         ArquivoClientes a;
-        a.falha = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString());
+        a.falha = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, MotivoArquivo(f, false));
         return a;
     }
     const QByteArray bytes = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         ArquivoClientes a;
-        a.falha = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, f.errorString());
+        a.falha = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(caminho, MotivoArquivo(f, false));
         return a;
     }
     return LeConteudoClientes(bytes, codificacao);

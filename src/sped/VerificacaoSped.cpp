@@ -18,6 +18,9 @@ namespace tarimo {
 
 namespace {
 
+// A participant's wrong document is said in the occurrence's own detail.
+const QString MarcaDocumentoInvalido = QStringLiteral("; CPF ou CNPJ inválido");
+
 std::optional<qint32> codigo(const QString& texto) {
     bool ok = false;
     const qint32 v = texto.trimmed().toInt(&ok);
@@ -69,7 +72,7 @@ bool VerificaParticipantes(const FiltroVerificacao& f, QList<LinhaVerificacao>& 
         l.tipo = s.tipo;
         l.participante = s.tipo + QLatin1Char('_') + QString::number(s.codigo);
         l.documento = s.documento;
-        l.detalhe = s.nome;
+        l.detalhe = s.nome + (s.documentoInvalido ? MarcaDocumentoInvalido : QString());
         linhas << l;
     }
     const BuscaInscricao inscricao = BuscaInscricaoEstadual(p);
@@ -84,6 +87,8 @@ bool VerificaParticipantes(const FiltroVerificacao& f, QList<LinhaVerificacao>& 
         l.detalhe = c.inscricaoNula || c.inscricao.trimmed().isEmpty()
                         ? QStringLiteral("inscrição estadual em branco")
                         : QStringLiteral("inscrição estadual ") + c.inscricao.trimmed();
+        if (c.documentoInvalido)
+            l.detalhe += MarcaDocumentoInvalido;
         linhas << l;
     }
     const BuscaNotas documentos = BuscaDocumentosInvalidos(p);

@@ -11,6 +11,8 @@
 #include <QTemporaryFile>
 #include <cstdio>
 
+#include "core/erros/MotivoSistema.h"
+
 namespace tarimo {
 
 bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& paginas, QString* erro) {
@@ -81,7 +83,7 @@ bool GravaListaPdf(const QString& arquivo, const QList<PaginaLista>& paginas, co
         if (!t.open()) {
             if (erro)
                 *erro = QStringLiteral("Não foi possível criar arquivo em ") + destino.absolutePath() +
-                        QStringLiteral(": ") + t.errorString();
+                        QStringLiteral(": ") + MotivoArquivo(t, true);
             return false;
         }
         temporario = t.fileName();

@@ -10,6 +10,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "core/erros/MotivoSistema.h"
+#include "core/dados/InstrucaoRegistrada.h"
+
 namespace tarimo {
 
 namespace {
@@ -238,6 +241,8 @@ ScriptTabela GeraScriptTabela(QSqlDatabase conexao, const QString& tabela) {
     }
     // the catalogue is asked for the name as the database keeps it
     QString noCatalogo;
+    // catalogue look-ups are requests to the database too: they go to the log
+    RegistraInstrucao(QStringLiteral("SQLTables (tabelas do catálogo)"));
     for (const QString& t : conexao.tables(QSql::Tables)) {
         if (t.compare(nome, Qt::CaseInsensitive) == 0 ||
             t.section(QLatin1Char('.'), -1).compare(nome.section(QLatin1Char('.'), -1), Qt::CaseInsensitive) == 0) {
@@ -247,6 +252,7 @@ ScriptTabela GeraScriptTabela(QSqlDatabase conexao, const QString& tabela) {
     }
     QList<ColunaCatalogo> colunas;
     if (!noCatalogo.isEmpty()) {
+        RegistraInstrucao(QStringLiteral("SQLColumns (colunas do catálogo) ") + noCatalogo);
         const QSqlRecord r = conexao.record(noCatalogo);
         for (int i = 0; i < r.count(); ++i) {
             const QSqlField f = r.field(i);
@@ -267,7 +273,7 @@ bool GravaArquivoInteiro(const QString& caminho, const QString& texto, QString* 
     QSaveFile f(caminho);
     if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0 || !f.commit()) {
         if (erro)
-            *erro = f.errorString();
+            *erro = MotivoArquivo(f, true);
         return false;
     }
     return true;
