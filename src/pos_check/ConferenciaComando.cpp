@@ -230,7 +230,7 @@ qint32 leCupom(const QString& texto) {
 // expected form, in one line.
 // A day option that is not a date.
 void dataInvalida(const char* opcao, const RelatoFalha& falha) {
-    falha(QString::fromLatin1(opcao) + QStringLiteral(": Data informada inválida! Use DD/MM/AAAA."));
+    falha(QString::fromLatin1(opcao) + QStringLiteral(": data inválida, use DD/MM/AAAA (Data informada inválida!)"));
 }
 
 void filialInvalida(const QString& texto, const RelatoFalha& falha) {

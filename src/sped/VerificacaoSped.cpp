@@ -5,6 +5,7 @@
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
 #include "core/configuracao/Ini.h"
+#include "core/dados/Dados.h"
 #include "core/dados/Dinheiro.h"
 #include "core/interface/Terminal.h"
 #include "sped/ChavesVerificacao.h"
@@ -19,7 +20,7 @@ namespace tarimo {
 namespace {
 
 // A participant's wrong document is said in the occurrence's own detail.
-const QString MarcaDocumentoInvalido = QStringLiteral("; CPF ou CNPJ inválido");
+const QString MarcaDocumentoInvalido = QStringLiteral(" (CPF ou CNPJ inválido)");
 
 std::optional<qint32> codigo(const QString& texto) {
     bool ok = false;
@@ -245,9 +246,17 @@ ResultadoVerificacao VerificacaoSped::executa(const PedidoVerificacao& p) {
     if (!pedidas.isEmpty()) {
         for (qint32 f : std::as_const(pedidas))
             if (!filtro.filiais.contains(f)) {
-                r.erro = QStringLiteral("Filial %1 não é uma filial ativa do grupo econômico %2.")
-                             .arg(FilialVerificacao(f))
-                             .arg(*grupo);
+                // a code that names no branch at all is said so
+                ResultadoSql cadastro;
+                const bool existe = ExecutaConsulta(
+                    cadastro, QStringLiteral("SELECT CD_FILIAL FROM PRC_FILIAL WHERE CD_EMP = 1 AND CD_FILIAL = ?"),
+                    {f});
+                if (!cadastro.executado())
+                    return r;
+                r.erro = existe ? QStringLiteral("Filial %1 não é uma filial ativa do grupo econômico %2.")
+                                      .arg(FilialVerificacao(f))
+                                      .arg(*grupo)
+                                : QStringLiteral("Filial %1 não cadastrada.").arg(FilialVerificacao(f));
                 return r;
             }
         filtro.filiais = pedidas;

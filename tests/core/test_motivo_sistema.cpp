@@ -94,7 +94,6 @@ TEST(MotivoSistema, JanelaDeErroComOMotivoEOsDetalhes) {
     ASSERT_EQ(roteiroErro().mostradas.size(), 1);
     const DadosJanelaErro& d = roteiroErro().mostradas.first();
     EXPECT_EQ(d.motivo, QStringLiteral("conexão perdida com o servidor"));
-    EXPECT_TRUE(d.explicacao.endsWith(QStringLiteral("Motivo: conexão perdida com o servidor.")));
-    EXPECT_FALSE(d.explicacao.contains(QStringLiteral("terminating")));
+    EXPECT_EQ(d.explicacao, ExplicacaoErro(CodigoFalha::Geral));
     EXPECT_TRUE(d.detalhes.contains(f.texto));
 }

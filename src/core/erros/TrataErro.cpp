@@ -142,10 +142,8 @@ bool TrataErro(const Falha& falha, bool cancelar, bool repetir, bool rollback, b
     dados.titulo = origem;
     dados.explicacao = ExplicacaoErro(codigo);
     // The driver's or system's own text is English: its cause is said in
-    // Portuguese above the details, which keep the original.
+    // Portuguese beside the explanation; the details keep the original.
     dados.motivo = MotivoBanco(texto);
-    if (!dados.motivo.isEmpty())
-        dados.explicacao += QStringLiteral("\r\nMotivo: ") + dados.motivo + QLatin1Char('.');
     dados.detalhes = QString::number(codigo) + QStringLiteral(" - ") + texto;
     dados.ultimaInstrucao = estado().ultimaInstrucao;
     if (codigo == CodigoFalha::DadosUsuario) {
