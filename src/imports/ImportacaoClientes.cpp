@@ -143,6 +143,7 @@ bool ImportacaoClientes::prepara() {
     q.finish();
 
     tamanhos_.clear();
+    RegistraInstrucao(QStringLiteral("SQLColumns (colunas do catálogo) rc_cli, rc_cli_fideli_cartao"));
     const QSqlRecord cli = conexao_.record(QStringLiteral("rc_cli"));
     for (int i = 0; i < cli.count(); ++i)
         if (cli.field(i).metaType().id() == QMetaType::QString && cli.field(i).length() > 0)

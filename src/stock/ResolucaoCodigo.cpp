@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "core/dados/InstrucaoRegistrada.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -57,7 +58,7 @@ int ResolucaoCodigo::leModo() {
     q.setForwardOnly(true);
     if (q.prepare(QStringLiteral("select ign_cd_prod_int from prc_emp where cd_emp = ?"))) {
         q.addBindValue(int(estado().cdEmp));
-        if (q.exec() && q.next())
+        if (ExecutaPreparadaRegistrada(q) && q.next())
             modo = q.value(0).toInt();
     }
     if (modo == 0) {

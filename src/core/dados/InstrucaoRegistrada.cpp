@@ -1,12 +1,10 @@
 #include "core/dados/InstrucaoRegistrada.h"
 
-#include "core/configuracao/Estado.h"
 #include "core/dados/Dados.h"
 
 namespace tarimo {
 
 void RegistraInstrucao(const QString& instrucao) {
-    estado().ultimaInstrucao = instrucao;
     GravaLogConsulta(instrucao);
 }
 

@@ -2,8 +2,9 @@
 // The one path by which a statement run on a query of the caller's own
 // (forward-only reads, prepared batches, savepoints) reaches the statement log,
 // as every statement of Executa_Select and its family does: the text as built
-// (placeholders, never values) becomes the last statement and, when the log
-// is on, a line of the day's log.
+// (placeholders, never values) becomes, when the log is on, a line of the
+// day's log. The last statement the error window shows stays the caller's to
+// set (a savepoint's rollback must not hide the statement that failed).
 #include <QSqlQuery>
 #include <QString>
 

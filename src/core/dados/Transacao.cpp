@@ -7,6 +7,7 @@
 #include <sqlext.h>
 
 #include "core/dados/Dialeto.h"
+#include "core/dados/InstrucaoRegistrada.h"
 
 namespace tarimo {
 
@@ -25,7 +26,7 @@ bool executa(QSqlDatabase& conexao, const QString& sql, Falha* falha) {
     if (sql.isEmpty())
         return true;
     QSqlQuery q(conexao);
-    if (q.exec(sql))
+    if (ExecutaRegistrada(q, sql))
         return true;
     if (falha)
         *falha = falhaDeSql(q, QStringLiteral("Transacao"));
