@@ -8,6 +8,7 @@
 
 #include "core/erros/MotivoSistema.h"
 #include "core/erros/TrataErro.h"
+#include "core/interface/Terminal.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo;
@@ -96,4 +97,21 @@ TEST(MotivoSistema, JanelaDeErroComOMotivoEOsDetalhes) {
     EXPECT_EQ(d.motivo, QStringLiteral("conexão perdida com o servidor"));
     EXPECT_EQ(d.explicacao, ExplicacaoErro(CodigoFalha::Geral));
     EXPECT_TRUE(d.detalhes.contains(f.texto));
+}
+
+namespace {
+QStringList avisosVistos;
+void guardaAviso(QtMsgType, const QMessageLogContext&, const QString& m) { avisosVistos << m; }
+} // namespace
+
+// The SQL drivers' own English lines never reach a command line's terminal;
+// other warnings go on to the handler that was there before.
+TEST(MotivoSistema, AvisosDoDriverFicamForaDoTerminal) {
+    const QtMessageHandler anterior = qInstallMessageHandler(guardaAviso);
+    FiltraAvisosDoDriver();
+    qWarning("QODBCResult::exec: Unable to execute statement\tError: \"FATAL:  terminating connection\"");
+    qWarning("QSqlQuery::value: not positioned on a valid record");
+    qWarning("outro aviso");
+    qInstallMessageHandler(anterior);
+    EXPECT_EQ(avisosVistos, QStringList{QStringLiteral("outro aviso")});
 }

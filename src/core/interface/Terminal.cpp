@@ -94,11 +94,9 @@ bool ConfiguracaoPresente(const QString& arquivoIni) {
 }
 
 void FiltraAvisosDoDriver() {
-    static bool instalado = false;
-    if (instalado)
-        return;
-    instalado = true;
-    tratadorAnterior = qInstallMessageHandler(filtraAvisos);
+    const QtMessageHandler atual = qInstallMessageHandler(filtraAvisos);
+    if (atual != filtraAvisos)
+        tratadorAnterior = atual;
 }
 
 void InstalaSeamsTerminal(int codigoEncerramento) {
