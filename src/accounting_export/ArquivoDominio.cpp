@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <unistd.h>
 
+#include "core/erros/MotivoSistema.h"
+
 namespace tarimo::dominio {
 
 namespace {

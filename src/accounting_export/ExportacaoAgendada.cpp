@@ -73,8 +73,17 @@ ResultadoDominio ExportaDominioAgendado(const PedidoExportacao& pedido) {
     const bool listada = filialListada(o.filial, &ok);
     if (!ok)
         return recusa(QString());
-    if (!listada)
-        return recusa(QStringLiteral("Filial %1 não está entre as filiais do usuário.").arg(o.filial));
+    if (!listada) {
+        // A code that names no branch at all is said so: the user's list is
+        // not the reason then.
+        ResultadoSql cadastro;
+        const bool existe = ExecutaConsulta(
+            cadastro, QStringLiteral("SELECT CD_FILIAL FROM PRC_FILIAL WHERE CD_EMP = 1 AND CD_FILIAL = ?"), {o.filial});
+        if (!cadastro.executado())
+            return recusa(QString());
+        return recusa(existe ? QStringLiteral("Filial %1 não está entre as filiais do usuário.").arg(o.filial)
+                             : QStringLiteral("Filial %1 não cadastrada.").arg(o.filial));
+    }
 
     Falha f;
     const QString nomeLeitura = QStringLiteral("tarimo_dominio_leitura");

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include "accounting_export/ExportacaoDominio.h"
+#include "core/erros/MotivoSistema.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Ini.h"
 
@@ -46,7 +47,7 @@ bool CriaPastaDominio(const QString& pasta, QString* erro) {
     while (!p.isEmpty() && !QFileInfo(QFileInfo(p).path()).isDir() && p != QFileInfo(p).path())
         p = QFileInfo(p).path();
     if (::mkdir(QFile::encodeName(p).constData(), 0777) != 0)
-        motivo = QString::fromLocal8Bit(std::strerror(errno));
+        motivo = MotivoDeErrno(errno).isEmpty() ? MotivoArquivo(p, QString(), true) : MotivoDeErrno(errno);
     if (erro)
         *erro = QStringLiteral("Não foi possível criar a pasta %1: %2").arg(QDir::toNativeSeparators(pasta), motivo);
     return false;

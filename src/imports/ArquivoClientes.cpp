@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <sys/stat.h>
 
+#include "core/erros/MotivoSistema.h"
+
 namespace tarimo {
 
 namespace {
@@ -197,7 +199,7 @@ bool AbreOrigem(const ArquivoClientes& a, QFile& arquivo, QBuffer& memoria, QIOD
     }
     arquivo.setFileName(a.caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) {
-        falha = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.caminho, arquivo.errorString());
+        falha = QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.caminho, MotivoArquivo(arquivo, false));
         return false;
     }
     struct stat st {};
@@ -210,7 +212,8 @@ bool AbreOrigem(const ArquivoClientes& a, QFile& arquivo, QBuffer& memoria, QIOD
 }
 
 QString FalhaDeLeitura(const ArquivoClientes& a, const QIODevice& d) {
-    return QStringLiteral("Não foi possível ler o arquivo %1: %2").arg(a.caminho, d.errorString());
+    return QStringLiteral("Não foi possível ler o arquivo %1: %2")
+        .arg(a.caminho, MotivoArquivo(a.caminho, d.errorString(), false));
 }
 
 void PrimeiraPassagem(ArquivoClientes& a, CodificacaoArquivo codificacao) {

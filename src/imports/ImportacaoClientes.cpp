@@ -6,6 +6,7 @@
 #include <QSqlRecord>
 #include <algorithm>
 
+#include "core/dados/InstrucaoRegistrada.h"
 #include "core/configuracao/Estado.h"
 #include "core/dados/Dialeto.h"
 #include "core/interface/Relogio.h"
@@ -108,7 +109,7 @@ bool ImportacaoClientes::prepara() {
     QSqlQuery q(conexao_);
     q.setForwardOnly(true);
     estado().ultimaInstrucao = QStringLiteral("SELECT CD_CID, DS_CID FROM GLB_CID");
-    if (!q.exec(estado().ultimaInstrucao)) {
+    if (!ExecutaRegistrada(q, estado().ultimaInstrucao)) {
         falha_ = falhaDeSql(q, QStringLiteral("BuscaCidade"));
         return false;
     }
@@ -124,7 +125,7 @@ bool ImportacaoClientes::prepara() {
             *it = codigo;
     }
     estado().ultimaInstrucao = QStringLiteral("SELECT MAX(CD_CLI) FROM RC_CLI");
-    if (!q.exec(estado().ultimaInstrucao) || !q.next()) {
+    if (!ExecutaRegistrada(q, estado().ultimaInstrucao) || !q.next()) {
         falha_ = falhaDeSql(q, QStringLiteral("ProximoCodigo"));
         return false;
     }
@@ -136,7 +137,7 @@ bool ImportacaoClientes::prepara() {
     hoje_ = agora().date();
     if (!instrucaoData.isEmpty()) {
         estado().ultimaInstrucao = instrucaoData;
-        if (!q.exec(instrucaoData) || !q.next()) {
+        if (!ExecutaRegistrada(q, instrucaoData) || !q.next()) {
             falha_ = falhaDeSql(q, QStringLiteral("DataServidor"));
             return false;
         }
@@ -146,6 +147,7 @@ bool ImportacaoClientes::prepara() {
     q.finish();
 
     tamanhos_.clear();
+    RegistraInstrucao(QStringLiteral("SQLColumns (colunas do catálogo) rc_cli, rc_cli_fideli_cartao"));
     const QSqlRecord cli = conexao_.record(QStringLiteral("rc_cli"));
     for (int i = 0; i < cli.count(); ++i)
         if (cli.field(i).metaType().id() == QMetaType::QString && cli.field(i).length() > 0)
@@ -160,7 +162,7 @@ bool ImportacaoClientes::prepara() {
         // statistics that already describe a master of this size need no refresh
         // until the run has written as many rows again
         estado().ultimaInstrucao = QStringLiteral("SELECT RELTUPLES FROM PG_CLASS WHERE OID = TO_REGCLASS('rc_cli')");
-        if (q.exec(estado().ultimaInstrucao) && q.next())
+        if (ExecutaRegistrada(q, estado().ultimaInstrucao) && q.next())
             proximaAnalise_ = std::max<qint64>(proximaAnalise_, 2 * q.value(0).toLongLong());
         q.finish();
         // A batch looks up a thousand keys at once. With the default cost of a
@@ -169,7 +171,7 @@ bool ImportacaoClientes::prepara() {
         // of customers, though the master this run keeps touching is in
         // memory; for this transaction only, index probes are costed as such.
         estado().ultimaInstrucao = QStringLiteral("SET LOCAL random_page_cost = 1.1");
-        q.exec(estado().ultimaInstrucao);
+        ExecutaRegistrada(q, estado().ultimaInstrucao);
         q.finish();
     }
     // Batches travel as array parameters on PostgreSQL, so they may be large;
@@ -193,7 +195,7 @@ bool ImportacaoClientes::executa(const QString& sql, const QVariantList& valores
     }
     for (const QVariant& v : valores)
         q.addBindValue(v);
-    if (!q.exec()) {
+    if (!ExecutaPreparadaRegistrada(q)) {
         falha_ = falhaDeSql(q, QStringLiteral("ImportaRegistroCliente"));
         return false;
     }
@@ -249,7 +251,7 @@ bool ImportacaoClientes::buscaChaves(const QList<LinhaCliente>& lote) {
         if (ok) {
             for (const QVariant& v : valores)
                 q.addBindValue(v);
-            ok = q.exec();
+            ok = ExecutaPreparadaRegistrada(q);
         }
         if (!ok) {
             falha_ = falhaDeSql(q, origens[tipo]);
@@ -634,7 +636,7 @@ bool ImportacaoClientes::pontoSalvamento(const QString& nome) {
     if (sql.isEmpty())
         return true;
     QSqlQuery q(conexao_);
-    if (q.exec(sql)) {
+    if (ExecutaRegistrada(q, sql)) {
         AnotaInstrucao(sql, QStringLiteral("ImportaClientes"));
         return true;
     }
@@ -644,14 +646,18 @@ bool ImportacaoClientes::pontoSalvamento(const QString& nome) {
 
 void ImportacaoClientes::voltaPontoSalvamento(const QString& nome) {
     const QString sql = dialetoDe(conexao_).voltaPontoSalvamento(nome);
-    if (!sql.isEmpty())
-        QSqlQuery(conexao_).exec(sql);
+    if (!sql.isEmpty()) {
+        QSqlQuery q(conexao_);
+        ExecutaRegistrada(q, sql);
+    }
 }
 
 void ImportacaoClientes::liberaPontoSalvamento(const QString& nome) {
     const QString sql = dialetoDe(conexao_).liberaPontoSalvamento(nome);
-    if (!sql.isEmpty())
-        QSqlQuery(conexao_).exec(sql);
+    if (!sql.isEmpty()) {
+        QSqlQuery q(conexao_);
+        ExecutaRegistrada(q, sql);
+    }
 }
 
 // The rows this run writes are not committed, so the server's automatic
@@ -670,8 +676,8 @@ bool ImportacaoClientes::atualizaEstatisticas() {
         return false;
     QSqlQuery q(conexao_);
     // only a planner aid: a user who may not analyse the tables goes on without it
-    if (q.exec(QStringLiteral(
-            "ANALYZE RC_CLI (CD_EMP, CD_CLI, CGC_CPF, RZ_CLI), RC_CLI_FIDELI_CARTAO (CD_EMP, CD_CLI, NR_CARTAO)")))
+    if (ExecutaRegistrada(q, QStringLiteral("ANALYZE RC_CLI (CD_EMP, CD_CLI, CGC_CPF, RZ_CLI), RC_CLI_FIDELI_CARTAO "
+                                            "(CD_EMP, CD_CLI, NR_CARTAO)")))
         liberaPontoSalvamento(ponto);
     else
         voltaPontoSalvamento(ponto);

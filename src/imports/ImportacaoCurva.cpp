@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <algorithm>
 
+#include "core/dados/InstrucaoRegistrada.h"
 #include "core/configuracao/Estado.h"
 #include "core/dados/FormasSqlServer.h"
 
@@ -65,7 +66,7 @@ bool ImportacaoCurva::executa(const QString& sql, const QVariantList& valores, Q
     if (ok) {
         for (const QVariant& v : valores)
             q.addBindValue(v);
-        ok = q.exec();
+        ok = ExecutaPreparadaRegistrada(q);
     }
     if (!ok) {
         falha_ = falhaDeSql(q, QStringLiteral("formImportaCurva"));

@@ -85,10 +85,10 @@ ResultadoConferenciaUnica ConferenciaUnica(const FiltroConferencia& f, Aba aba, 
         QStringList ativos;
         for (qint32 c : caixas)
             ativos << QString::number(c);
-        falha(QStringLiteral("--caixa: o caixa %1 não está ativo na filial %2 (caixas ativos: %3).")
+        falha(QStringLiteral("--caixa: %1 O caixa %2 não está ativo na filial %3 (caixas ativos: %4).")
+                  .arg(MsgEscolhaCaixa)
                   .arg(f.caixa)
                   .arg(codigoFilial(f.filial), ativos.join(QStringLiteral(", "))));
-        MsgInconsistencia(MsgEscolhaCaixa);
         return res;
     }
     const ParametrosLoja p = LeParametrosLoja(f.filial);
@@ -244,15 +244,16 @@ qint32 leCupom(const QString& texto) {
     return ok && v >= 0 ? v : -1;
 }
 
-// A day option that is not a date: the option and the expected form are named.
+// A bad value gives one message: the option, the window's own words and the
+// expected form, in one line.
+// A day option that is not a date.
 void dataInvalida(const char* opcao, const RelatoFalha& falha) {
-    falha(QString::fromLatin1(opcao) + QStringLiteral(": data inválida, use DD/MM/AAAA"));
-    MsgDataInvalida();
+    falha(QString::fromLatin1(opcao) + QStringLiteral(": data inválida, use DD/MM/AAAA (Data informada inválida!)"));
 }
 
 void filialInvalida(const QString& texto, const RelatoFalha& falha) {
-    falha(QStringLiteral("--filial: filial inválida: ") + texto + QStringLiteral(" (use N, de 1 a 32767)"));
-    MsgInconsistencia(MsgFilialInvalida);
+    falha(QStringLiteral("--filial: filial inválida: ") + texto + QStringLiteral(" (") + MsgFilialInvalida +
+          QStringLiteral(": N, de 1 a 32767)."));
 }
 
 } // namespace
@@ -269,8 +270,8 @@ std::optional<FiltroConferencia> FiltroDigitado(const QString& filial, const QSt
     bool ok = false;
     f.caixa = caixa.trimmed().toInt(&ok);
     if (!ok || f.caixa < 0) {
-        falha(QStringLiteral("--caixa: caixa inválido: ") + caixa + QStringLiteral(" (use N)"));
-        MsgInconsistencia(MsgEscolhaCaixa);
+        falha(QStringLiteral("--caixa: caixa inválido: ") + caixa + QStringLiteral(". ") + MsgEscolhaCaixa +
+              QStringLiteral(" (use N)"));
         return std::nullopt;
     }
     f.cupomIni = leCupom(cupomIni);
@@ -283,12 +284,10 @@ std::optional<FiltroConferencia> FiltroDigitado(const QString& filial, const QSt
     f.data = leData(data);
     switch (ValidaFiltro(f)) {
     case ValidacaoFiltro::CaixaInvalido:
-        falha(QStringLiteral("--caixa: informe o número do caixa (N)."));
-        MsgInconsistencia(MsgEscolhaCaixa);
+        falha(QStringLiteral("--caixa: ") + MsgEscolhaCaixa + QStringLiteral(" Informe o número do caixa (N)."));
         return std::nullopt;
     case ValidacaoFiltro::CupomFinalMenor:
-        falha(QStringLiteral("--cupom-fim: menor que --cupom-ini."));
-        MsgInconsistencia(MsgCupomFinalMenor);
+        falha(QStringLiteral("--cupom-fim: ") + MsgCupomFinalMenor + QStringLiteral(" (menor que --cupom-ini)"));
         return std::nullopt;
     case ValidacaoFiltro::DataInvalida:
         dataInvalida("--data", falha);

@@ -8,6 +8,7 @@
 
 #include <QSqlQuery>
 
+#include "core/dados/InstrucaoRegistrada.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/dados/Dados.h"
 #include "core/configuracao/Estado.h"
@@ -71,7 +72,7 @@ bool le(ResultadoSql& resultado, const QString& sql) {
         QSqlQuery consulta(conexaoCentral());
         consulta.setNumericalPrecisionPolicy(QSql::HighPrecision);
         estado().ultimaInstrucao = sql;
-        if (consulta.exec(sql)) {
+        if (ExecutaRegistrada(consulta, sql)) {
             AnotaInstrucao(sql, tela);
             resultado.carrega(consulta);
             return true;

@@ -4,6 +4,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include "core/dados/InstrucaoRegistrada.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/dados/Dados.h"
 #include "core/dados/Transacao.h"
@@ -23,7 +24,7 @@ bool prepara(QSqlQuery& q, const QString& sql, const QVariantList& parametros, Q
     }
     for (const QVariant& v : parametros)
         q.addBindValue(v);
-    if (!q.exec()) {
+    if (!ExecutaPreparadaRegistrada(q)) {
         motivo = falhaDeSql(q).texto;
         if (motivo.isEmpty())
             motivo = q.lastError().text();

@@ -46,11 +46,14 @@ QString texto(const ResultadoSql& r, const char* coluna) {
     return r.value(QLatin1String(coluna)).toString().trimmed();
 }
 
+// A wrong document is a property of the occurrence found (its column and
+// colour in the window, its detail on the command line), never a message in
+// the middle of a search.
 bool documentoValido(const QString& documento, qint16 pessoa) {
     QString t = documento.trimmed();
     if (t.isEmpty())
         return false;
-    return FormataCpfCnpj(t, pessoa == 1);
+    return FormataCpfCnpj(t, pessoa == 1, true);
 }
 
 QString dataErp(const QDate& d) {

@@ -5,6 +5,7 @@
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
 #include "core/configuracao/Ini.h"
+#include "core/dados/Dados.h"
 #include "core/dados/Dinheiro.h"
 #include "core/interface/Terminal.h"
 #include "sped/ChavesVerificacao.h"
@@ -17,6 +18,9 @@
 namespace tarimo {
 
 namespace {
+
+// A participant's wrong document is said in the occurrence's own detail.
+const QString MarcaDocumentoInvalido = QStringLiteral(" (CPF ou CNPJ inválido)");
 
 std::optional<qint32> codigo(const QString& texto) {
     bool ok = false;
@@ -69,7 +73,7 @@ bool VerificaParticipantes(const FiltroVerificacao& f, QList<LinhaVerificacao>& 
         l.tipo = s.tipo;
         l.participante = s.tipo + QLatin1Char('_') + QString::number(s.codigo);
         l.documento = s.documento;
-        l.detalhe = s.nome;
+        l.detalhe = s.nome + (s.documentoInvalido ? MarcaDocumentoInvalido : QString());
         linhas << l;
     }
     const BuscaInscricao inscricao = BuscaInscricaoEstadual(p);
@@ -84,6 +88,8 @@ bool VerificaParticipantes(const FiltroVerificacao& f, QList<LinhaVerificacao>& 
         l.detalhe = c.inscricaoNula || c.inscricao.trimmed().isEmpty()
                         ? QStringLiteral("inscrição estadual em branco")
                         : QStringLiteral("inscrição estadual ") + c.inscricao.trimmed();
+        if (c.documentoInvalido)
+            l.detalhe += MarcaDocumentoInvalido;
         linhas << l;
     }
     const BuscaNotas documentos = BuscaDocumentosInvalidos(p);
@@ -240,9 +246,17 @@ ResultadoVerificacao VerificacaoSped::executa(const PedidoVerificacao& p) {
     if (!pedidas.isEmpty()) {
         for (qint32 f : std::as_const(pedidas))
             if (!filtro.filiais.contains(f)) {
-                r.erro = QStringLiteral("Filial %1 não é uma filial ativa do grupo econômico %2.")
-                             .arg(FilialVerificacao(f))
-                             .arg(*grupo);
+                // a code that names no branch at all is said so
+                ResultadoSql cadastro;
+                const bool existe = ExecutaConsulta(
+                    cadastro, QStringLiteral("SELECT CD_FILIAL FROM PRC_FILIAL WHERE CD_EMP = 1 AND CD_FILIAL = ?"),
+                    {f});
+                if (!cadastro.executado())
+                    return r;
+                r.erro = existe ? QStringLiteral("Filial %1 não é uma filial ativa do grupo econômico %2.")
+                                      .arg(FilialVerificacao(f))
+                                      .arg(*grupo)
+                                : QStringLiteral("Filial %1 não cadastrada.").arg(FilialVerificacao(f));
                 return r;
             }
         filtro.filiais = pedidas;

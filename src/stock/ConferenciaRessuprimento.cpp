@@ -2,6 +2,7 @@
 
 #include <QSqlQuery>
 
+#include "core/dados/InstrucaoRegistrada.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
 #include "core/dados/Dados.h"
@@ -150,7 +151,7 @@ bool ConferenciaRessuprimento::roda(const QString& sql, const QVariantList& valo
     QSqlQuery& q = *it;
     for (int i = 0; i < valores.size(); ++i)
         q.bindValue(i, valores[i]);
-    if (!q.exec()) {
+    if (!ExecutaPreparadaRegistrada(q)) {
         falha_ = falhaDeSql(q, QStringLiteral("EST_PROD_TRANSF_CONF"));
         falha_.texto += QStringLiteral("\n") + sql;
         preparadas_.erase(it);

@@ -13,6 +13,8 @@
 #include <QTemporaryFile>
 #include <cstdio>
 
+#include "core/erros/MotivoSistema.h"
+
 namespace tarimo {
 
 bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& paginas, QString* erro) {

@@ -3,6 +3,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include "core/dados/InstrucaoRegistrada.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
@@ -58,7 +59,7 @@ int ResolucaoCodigo::leModo() {
     q.setForwardOnly(true);
     if (q.prepare(QStringLiteral("select ign_cd_prod_int from prc_emp where cd_emp = ?"))) {
         q.addBindValue(int(estado().cdEmp));
-        if (q.exec() && q.next()) {
+        if (ExecutaPreparadaRegistrada(q) && q.next()) {
             AnotaInstrucao(q.lastQuery(), QStringLiteral("BuscaCodigoProduto"));
             modo = q.value(0).toInt();
         }

@@ -131,6 +131,8 @@ TEST_F(DominioCli, ArgumentosEDadosQueNaoGeramArquivo) {
          "não podem ser usados juntos"},
         {periodo() << "--formato", "--formato: falta o valor"},
         {{"--filial", "3", "--de", "02/11/2026", "--ate", "03/11/2026"}, "não está entre as filiais"},
+        // a code that names no branch says so, not that the user may not see it
+        {{"--filial", "50", "--de", "02/11/2026", "--ate", "03/11/2026"}, "Filial 50 não cadastrada."},
         {periodo() << "--saida" << dentroDeArquivo + "/sub", "Não foi possível criar a pasta"},
     };
     for (const Caso& c : casos) {

@@ -391,6 +391,36 @@ TEST(AbreConexao, ErpExternoUsaSuasPropriasChaves) {
     semSegredos({"erp-pw-secreta", "protheus", "leitor", "central-pw"});
 }
 
+// Any program's first read scrambles the outside ERP's settings too, not only
+// the programs that open it.
+TEST(AbreConexao, ErpExternoEmbaralhadoNaPrimeiraLeituraDeQualquerPrograma) {
+    BancoTeste banco;
+    FonteDadosTeste fonte;
+    const QString dsn = nomeFonte(banco);
+    fonte.adiciona(dsn, banco.nome());
+    PastaWindowsTeste pasta;
+    escreve(pasta.ini(), QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=127.0.0.1\nArquivo Dados=%1\n"
+                                        "User Name=postgres\nPassword=segredo\n"
+                                        "[ERP Externo]\nServidor=10.0.0.9\nArquivo Dados=protheus\nUser Name=leitor\n"
+                                        "Password=erp-pw-secreta\n")
+                             .arg(dsn)
+                             .toUtf8());
+    QSqlDatabase db = novaConexao();
+    ASSERT_TRUE(AbreConexao(db, "VELA2.ini"));
+    EXPECT_EQ(consulta(db, "select current_database()"), banco.nome());
+    EXPECT_EQ(LeIni("ERP Externo", "Security", pasta.ini()), "1");
+    EXPECT_EQ(LeIni("ERP Externo", "Password", pasta.ini()), CodificaTexto("erp-pw-secreta"));
+    EXPECT_EQ(LeIni("ERP Externo", "User Name", pasta.ini()), CodificaTexto("leitor"));
+    EXPECT_FALSE(conteudo(pasta.ini()).contains("erp-pw-secreta"));
+    // a second start reads the same file without scrambling it twice
+    const QByteArray reescrito = conteudo(pasta.ini());
+    db.close();
+    reiniciaEstado();
+    ASSERT_TRUE(AbreConexao(db, "VELA2.ini"));
+    EXPECT_EQ(conteudo(pasta.ini()), reescrito);
+    db.close();
+}
+
 // ---- data sources and store connection -------------------------------------
 
 TEST(ExisteOdbc, FontesDoUsuario) {

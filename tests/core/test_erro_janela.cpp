@@ -73,6 +73,9 @@ TEST_F(JanelaReal, ControlesSqlEDetalhes) {
         auto* txtErro = controle<QPlainTextEdit>(d, "txtErro");
         EXPECT_EQ(lblErro->toPlainText(), ExplicacaoErro(CodigoFalha::Geral).replace(QStringLiteral("\r\n"), "\n"));
         EXPECT_EQ(txtErro->toPlainText(), QStringLiteral("-2147467259 - could not send data to server"));
+        // the driver's cause in Portuguese beside the explanation; its text only in the details
+        EXPECT_EQ(controle<QLabel>(d, "lblMotivo")->text(), QStringLiteral("Motivo: conexão perdida com o servidor."));
+        EXPECT_FALSE(controle<QLabel>(d, "lblMotivo")->isHidden());
         EXPECT_FALSE(txtErro->isEnabled());
         EXPECT_TRUE(txtErro->isReadOnly());
         EXPECT_EQ(txtErro->palette().color(QPalette::Base), QColor(255, 255, 192));

@@ -1,5 +1,6 @@
 // tarimo-conferencia end to end: configuration file, data source, store
 // settings of the branch, both forms, outputs and exit codes.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QDir>
 #include <QFile>
@@ -361,4 +362,30 @@ TEST_F(ConferenciaCli, PaginaNaoSubstituiNemSegueLink) {
     EXPECT_TRUE(e.erro.contains("link simbólico")) << e.erro.toStdString();
     EXPECT_EQ(QFileInfo(alvo).size(), 0);
     EXPECT_EQ(QDir(d.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).size(), 3);
+}
+
+// The batch's workers read the stores on threads of their own: their
+// statements reach the day's log like every other.
+TEST_F(ConferenciaCli, LoteRegistraAsInstrucoesDasLojas) {
+    QFile ini(pasta.ini());
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("[Outros Parametros]\nGerar Log Consulta=1\n");
+    ini.close();
+    const QDir logs(QStringLiteral(TARIMO_BIN_DIR "/Logs"));
+    auto texto = [&] {
+        QString t;
+        for (const QString& f : logs.entryList({QStringLiteral("Tarimo-Conferencia-*.log")})) {
+            QFile a(logs.filePath(f));
+            if (a.open(QIODevice::ReadOnly))
+                t += QString::fromUtf8(a.readAll());
+        }
+        return t;
+    };
+    const qsizetype antes = texto().size();
+    const Execucao e = roda({"--todas", "--de", "15/03/2024", "--ate", "15/03/2024", "--filial", "7"});
+    EXPECT_LE(e.codigo, 1) << e.erro.toStdString();
+    const QString novo = texto().mid(antes);
+    // read only from the store, by the worker
+    EXPECT_TRUE(novo.contains(QStringLiteral("PDV_CUPOM_NAO_FISCAL"), Qt::CaseInsensitive)) << novo.toStdString();
+    EXPECT_TRUE(novo.contains(QStringLiteral("PRC_FILIAL_CONFIG"), Qt::CaseInsensitive)) << novo.toStdString();
 }

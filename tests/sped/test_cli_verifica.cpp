@@ -86,6 +86,7 @@ TEST_F(VerificaCli, RecusasSaemComDois) {
         {{"--grupo", "3", "--de", "01/03/2013", "--ate", "16/03/2013"}, "só podem ser realizados até 15/03/2013"},
         {{"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--filial", "20"}, "não é uma filial ativa"},
         {{"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--filial", "9"}, "não é uma filial ativa"},
+        {{"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--filial", "50"}, "Filial 050 não cadastrada."},
         {{"--grupo", "5", "--de", "01/03/2024", "--ate", "31/03/2024"}, "não cadastrado ou inativo"},
         {{"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--tipo", "notas"}, "Tipo inválido"},
         {{"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--formato", "xml"}, "Formato inválido"},

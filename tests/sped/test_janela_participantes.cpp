@@ -224,6 +224,20 @@ TEST_F(JanelaParticipantes, InscricaoEstadualSemPerguntaNaPesquisa) {
     EXPECT_EQ(central.valor("select count(*) from rc_cli_alt_insc_est_isento where cd_cli = 909"), QStringLiteral("1"));
 }
 
+// A wrong document met by the search marks its row (hidden error column and
+// colour); no message interrupts the search.
+TEST_F(JanelaParticipantes, DocumentoErradoMarcaALinhaSemMensagem) {
+    central.executa("update rc_cli set cgc_cpf = '529.982.247-26' where cd_cli = 909");
+    Controle<QCheckBox>(*janela, "CHK_INSC_EST")->click();
+    roteiro().mensagens.clear();
+    pesquisa(false);
+    EXPECT_TRUE(roteiro().mensagens.isEmpty()) << roteiro().textos().join('|').toStdString();
+    Grade& g = *janela->grade(TipoOcorrencia::Participantes);
+    ASSERT_EQ(g.linhas(), 2) << TextoGrid(g).toStdString();
+    EXPECT_EQ(g.texto(1, 1), QStringLiteral("909"));
+    EXPECT_EQ(g.texto(1, 6), QStringLiteral("1"));
+}
+
 TEST_F(JanelaParticipantes, SerieRecusaSerieNaoEletronicaAntesDaPergunta) {
     central.executa(
         "insert into est_nf_serie (cd_nf_serie, cd_emp, espc, serie, tp_sr_nfe) values (3, 1, 'NF', '3', 0);"

@@ -71,6 +71,26 @@ TEST_F(VerificaCorrecoes, ParticipantesEmCsv) {
                                       "#participantes=4\n"));
 }
 
+// A document with wrong check digits found by the search is a detail of the
+// occurrence; no dialog text is printed in the middle of the run.
+TEST_F(VerificaCorrecoes, DocumentoComDigitoErradoEhDetalheDaOcorrencia) {
+    central.executa(QStringLiteral(
+        "insert into pg_forn (cd_emp, cd_forn, rz_forn, cgc_cpf, cd_cid) values "
+        "(1, 504, 'DIGITO ERRADO', '11.222.333/0001-82', null);"
+        "insert into est_nf_ent (cd_emp, cd_filial, cd_nf, nr_nf, dt_ent, cd_forn, cd_nt_mov, vlr_tot_prod, vlr_nf, "
+        "cd_nf_serie) values (1, 7, 5, 305, '2024-03-11', 504, 10, 1, 1, 1)"));
+    const Execucao e = roda(
+        {"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--tipo", "participantes", "--formato", "csv"});
+    EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();
+    EXPECT_FALSE(e.erro.contains(QStringLiteral("Incorreto"))) << e.erro.toStdString();
+    EXPECT_FALSE(e.erro.contains(QStringLiteral("Inconsistência"))) << e.erro.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral(
+        "PARTICIPANTE_SEM_CIDADE;;;;FOR;;;FOR_504;11.222.333/0001-82;DIGITO ERRADO (CPF ou CNPJ inválido)\n")))
+        << e.saida.toStdString();
+    EXPECT_TRUE(e.saida.contains(QStringLiteral("DOCUMENTO_INVALIDO;;;;FOR;;;FOR_504;11.222.333/0001-82;DIGITO ERRADO\n")))
+        << e.saida.toStdString();
+}
+
 TEST_F(VerificaCorrecoes, SeriesEmTextoECodigos) {
     Execucao e = roda({"--grupo", "1", "--de", "01/03/2024", "--ate", "31/03/2024", "--tipo", "series"});
     EXPECT_EQ(e.codigo, 1) << e.erro.toStdString();

@@ -106,7 +106,7 @@ BancoTeste::~BancoTeste() {
 
 QString BancoTeste::stringOdbc() const {
     const ServidorTeste s = servidorTeste();
-    return QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={%5};")
+    return QStringLiteral("DRIVER={PostgreSQL Unicode};SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD={%5};Debug=0;CommLog=0;")
         .arg(s.host, s.porta, nome_, s.usuario, s.senha);
 }
 
@@ -143,7 +143,7 @@ FonteDadosTeste::~FonteDadosTeste() {
 void FonteDadosTeste::adiciona(const QString& dsn, const QString& banco, const QString& senha) {
     const ServidorTeste s = servidorTeste();
     conteudo_ += QStringLiteral("[%1]\nDriver=PostgreSQL Unicode\nServername=%2\nPort=%3\nDatabase=%4\nUsername=%5\n"
-                                "Password=%6\n\n")
+                                "Password=%6\nDebug=0\nCommLog=0\n\n")
                      .arg(dsn, s.host, s.porta, banco, s.usuario, senha.isNull() ? s.senha : senha);
     QFile f(arquivo_);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);

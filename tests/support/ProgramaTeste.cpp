@@ -1,7 +1,11 @@
 #include "support/ProgramaTeste.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "core/configuracao/RegistroDriver.h"
 
 namespace tarimo::teste {
 
@@ -21,6 +25,28 @@ Execucao RodaPrograma(const QString& caminho, const QStringList& argumentos, con
     p.setProcessEnvironment(e);
     p.start(caminho, argumentos);
     return TerminaPrograma(p);
+}
+
+Execucao RodaProgramaSemSobras(const QString& caminho, const QStringList& argumentos, QStringList* sobras,
+                               QProcessEnvironment ambiente) {
+    QTemporaryDir temporaria;
+    EXPECT_TRUE(temporaria.isValid());
+    ambiente.insert(QStringLiteral("TMPDIR"), temporaria.path());
+    QProcess p;
+    p.setProcessEnvironment(ambiente);
+    p.start(caminho, argumentos);
+    EXPECT_TRUE(p.waitForStarted(30000));
+    const qint64 pid = p.processId();
+    const Execucao e = TerminaPrograma(p);
+    sobras->clear();
+    for (const QString& nome : QDir(temporaria.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        *sobras << temporaria.path() + QLatin1Char('/') + nome;
+    for (const QString& a : tarimo::ArquivosRegistroDriver(QFileInfo(caminho).fileName(), pid))
+        if (QFileInfo::exists(a)) {
+            *sobras << a;
+            QFile::remove(a);
+        }
+    return e;
 }
 
 } // namespace tarimo::teste

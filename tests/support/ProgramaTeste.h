@@ -21,4 +21,11 @@ Execucao RodaPrograma(const QString& caminho, const QStringList& argumentos,
 // Waits for a started program as RodaPrograma does, and reads what it left.
 Execucao TerminaPrograma(QProcess& processo);
 
+// Runs a program as RodaPrograma does, with a temporary folder (TMPDIR) of its
+// own, and lists in *sobras what it left behind outside the folders it was
+// asked to write: anything in that temporary folder, and the database
+// driver's log files of its process.
+Execucao RodaProgramaSemSobras(const QString& caminho, const QStringList& argumentos, QStringList* sobras,
+                               QProcessEnvironment ambiente = QProcessEnvironment::systemEnvironment());
+
 } // namespace tarimo::teste

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dados/FormasSqlServer.h"
+#include "core/configuracao/RegistroDriver.h"
 #include "support/Roteiro.h"
 
 namespace {
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    tarimo::LimpaRegistroDriverAoSair();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new NovosRoteiros);
     tarimo::teste::instalaRoteirosNovos();

@@ -28,6 +28,7 @@
 #include "core/erros/Falha.h"
 #include "core/configuracao/Ini.h"
 #include "core/configuracao/JanelaConfiguracao.h"
+#include "core/configuracao/RegistroDriver.h"
 #include "core/configuracao/TemposLoja.h"
 #include "core/dados/Dados.h"
 #include "core/acesso/SenhaDia.h"
@@ -252,7 +253,7 @@ bool abreOdbc(QSqlDatabase& conexao, const QString& odbc, QString* erro, bool ps
         return false;
     }
     conexao.setDatabaseName(loja       ? *nome + OpcoesDriverLoja()
-                            : psqlOdbc ? *nome + QStringLiteral(";CommLog=0")
+                            : psqlOdbc ? *nome + OpcoesDriverPostgres()
                                        : *nome);
     conexao.setUserName(QString());
     conexao.setPassword(QString());
@@ -513,11 +514,12 @@ bool AbreConexao(QSqlDatabase conexao, const QString& arquivoIni, qint16 flagErp
         cfg.usuario = q.usuario;
         cfg.senha = q.senha;
         // The outside ERP has settings of its own, whatever the central kind.
-        if (lerErp) {
-            if (auto erro = leSecaoSegura(SecaoErpExterno, ini, erp))
-                return falhaTexto(*erro, origem);
+        // They are scrambled on the first read by any program, not only by
+        // the ones that open it: its password never waits in the clear.
+        if (auto erro = leSecaoSegura(SecaoErpExterno, ini, erp); erro && lerErp)
+            return falhaTexto(*erro, origem);
+        if (lerErp)
             tipoErp = TipoBancoErp(LeIni(SecaoErpExterno, ChaveNome, ini));
-        }
         return std::nullopt;
     });
     if (!leu)
@@ -582,7 +584,8 @@ bool AbreConexao(QSqlDatabase conexao, const QString& arquivoIni, qint16 flagErp
         if (aAbrir.stringOdbc.isEmpty())
             return falhaTexto(aAbrir.erro, origem);
         QString erro;
-        if (abreOdbc(conexao, aAbrir.stringOdbc, &erro, tipo == QLatin1String("POSTGRESQL")))
+        const QString tipoAberto = lerErp ? tipoErp : tipo;
+        if (abreOdbc(conexao, aAbrir.stringOdbc, &erro, tipoAberto == QLatin1String("POSTGRESQL")))
             return std::nullopt;
         return erro.isEmpty() ? falhaDeSql(conexao.lastError(), origem) : falhaTexto(erro, origem);
     });

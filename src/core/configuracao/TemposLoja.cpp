@@ -3,6 +3,7 @@
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Estado.h"
 #include "core/configuracao/Ini.h"
+#include "core/configuracao/RegistroDriver.h"
 
 namespace tarimo {
 
@@ -30,7 +31,8 @@ int TempoInstrucaoLoja() {
 // DEALLOCATE after). Measured on the month batch (bench_conferencia): 34 to 19
 // round trips per store, the report byte for byte the same.
 QString OpcoesDriverLoja() {
-    return QStringLiteral(";CommLog=0;UseServerSidePrepare=0;pqopt={connect_timeout=%1 options='-c statement_timeout=%2'}")
+    return OpcoesDriverPostgres() +
+           QStringLiteral(";UseServerSidePrepare=0;pqopt={connect_timeout=%1 options='-c statement_timeout=%2'}")
         .arg(qMax(2, TempoConexaoLoja()))
         .arg(qint64(TempoInstrucaoLoja()) * 1000);
 }

@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include "core/erros/MotivoSistema.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/ConexaoErp.h"
 #include "core/configuracao/Conexoes.h"
@@ -878,7 +879,8 @@ void GravaLogConsulta(const QString& instrucao) {
                           QLatin1Char('-') + texto);
     };
     if (!QDir().mkpath(PastaLogs())) {
-        falhou(QFileDevice::OpenError, QStringLiteral("Não foi possível criar a pasta ") + PastaLogs());
+        falhou(QFileDevice::OpenError, QStringLiteral("Não foi possível criar a pasta ") + PastaLogs() +
+                                           QStringLiteral(": ") + MotivoArquivo(PastaLogs(), QString(), true));
         return;
     }
     const QDateTime momento = agora();
@@ -893,7 +895,7 @@ void GravaLogConsulta(const QString& instrucao) {
                            momento.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" - ") +
                            instrucao + QStringLiteral("\r\n");
     if (arquivo.write(linhas.toUtf8()) < 0 || !arquivo.flush())
-        falhou(arquivo.error(), arquivo.errorString());
+        falhou(arquivo.error(), arquivo.fileName() + QStringLiteral(": ") + MotivoArquivo(arquivo, true));
     arquivo.close();
 }
 

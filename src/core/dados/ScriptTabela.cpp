@@ -12,6 +12,9 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "core/erros/MotivoSistema.h"
+#include "core/dados/InstrucaoRegistrada.h"
+
 namespace tarimo {
 
 namespace {
@@ -289,7 +292,9 @@ std::optional<QList<std::pair<QString, QString>>> colunasPostgres(QSqlDatabase c
     q.addBindValue(tabela);
     q.addBindValue(esquema);
     q.addBindValue(esquema);
-    if (!q.exec())
+    // the log keeps placeholders: the table asked for is named apart
+    RegistraInstrucao(QStringLiteral("pg_attribute (colunas do catálogo) ") + nome);
+    if (!ExecutaPreparadaRegistrada(q))
         return std::nullopt;
     QList<std::pair<QString, QString>> colunas;
     while (q.next()) {
@@ -301,7 +306,7 @@ std::optional<QList<std::pair<QString, QString>>> colunasPostgres(QSqlDatabase c
 
 bool ehPostgres(const QSqlDatabase& conexao) {
     QSqlQuery q(conexao);
-    return q.exec(QStringLiteral("SELECT version()")) && q.next() &&
+    return ExecutaRegistrada(q, QStringLiteral("SELECT version()")) && q.next() &&
            q.value(0).toString().startsWith(QLatin1String("PostgreSQL"));
 }
 
@@ -339,6 +344,8 @@ ScriptTabela GeraScriptTabela(QSqlDatabase conexao, const QString& tabela) {
     }
     // the catalogue is asked for the name as the database keeps it
     QString noCatalogo;
+    // catalogue look-ups are requests to the database too: they go to the log
+    RegistraInstrucao(QStringLiteral("SQLTables (tabelas do catálogo)"));
     for (const QString& t : conexao.tables(QSql::Tables)) {
         if (t.compare(nome, Qt::CaseInsensitive) == 0 ||
             t.section(QLatin1Char('.'), -1).compare(nome.section(QLatin1Char('.'), -1), Qt::CaseInsensitive) == 0) {
@@ -348,6 +355,7 @@ ScriptTabela GeraScriptTabela(QSqlDatabase conexao, const QString& tabela) {
     }
     QList<ColunaCatalogo> colunas;
     if (!noCatalogo.isEmpty()) {
+        RegistraInstrucao(QStringLiteral("SQLColumns (colunas do catálogo) ") + noCatalogo);
         const QSqlRecord r = conexao.record(noCatalogo);
         for (int i = 0; i < r.count(); ++i) {
             const QSqlField f = r.field(i);

@@ -8,6 +8,7 @@
 #include <sqlext.h>
 
 #include "core/dados/Dialeto.h"
+#include "core/dados/InstrucaoRegistrada.h"
 
 namespace tarimo {
 
@@ -26,7 +27,7 @@ bool executa(QSqlDatabase& conexao, const QString& sql, Falha* falha) {
     if (sql.isEmpty())
         return true;
     QSqlQuery q(conexao);
-    if (q.exec(sql)) {
+    if (ExecutaRegistrada(q, sql)) {
         AnotaInstrucao(sql, QStringLiteral("Transacao"));
         return true;
     }

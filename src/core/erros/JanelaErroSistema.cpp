@@ -87,6 +87,17 @@ JanelaErroSistema::JanelaErroSistema(QWidget* pai)
     lblVersion_->setFont(negrito);
     lblVersion_->setGeometry(8, 116, Largura - 16, 20);
 
+    // The cause in the user's words, left of the version line; hidden when the
+    // failure's text names none of the common causes.
+    lblMotivo_ = new QLabel(this);
+    lblMotivo_->setObjectName(QStringLiteral("lblMotivo"));
+    QPalette vermelho = palette();
+    vermelho.setColor(QPalette::WindowText, QColor(160, 0, 0));
+    lblMotivo_->setPalette(vermelho);
+    lblMotivo_->setFont(negrito);
+    lblMotivo_->setGeometry(52, 116, (Largura - 60) / 2, 20);
+    lblMotivo_->hide();
+
     const int y = 142;
     int x = 9;
     const int passo = 78;
@@ -152,6 +163,8 @@ void JanelaErroSistema::preenche(const DadosJanelaErro& dados) {
     btnAbortar_->setEnabled(dados.abortarHabilitado);
     lblErro_->setPlainText(paraExibir(dados.explicacao));
     txtErro_->setPlainText(paraExibir(dados.detalhes));
+    lblMotivo_->setText(dados.motivo.isEmpty() ? QString() : QStringLiteral("Motivo: ") + dados.motivo + QLatin1Char('.'));
+    lblMotivo_->setVisible(!dados.motivo.isEmpty());
     ultimaInstrucao_ = dados.ultimaInstrucao;
     if (dados.expandida && !expandida())
         alternaDetalhes();

@@ -47,6 +47,7 @@ private:
     QLabel* imgFigura_;
     QPlainTextEdit* lblErro_;
     QLabel* lblVersion_;
+    QLabel* lblMotivo_;
     QPushButton* btnSql_;
     QPushButton* btnRepetir_;
     QPushButton* btnCancelar_;

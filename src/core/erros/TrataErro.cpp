@@ -12,6 +12,7 @@
 #include "core/erros/Encerramento.h"
 #include "core/configuracao/Estado.h"
 #include "core/interface/Mensagens.h"
+#include "core/erros/MotivoSistema.h"
 #include "core/interface/Relogio.h"
 
 namespace tarimo {
@@ -140,6 +141,9 @@ bool TrataErro(const Falha& falha, bool cancelar, bool repetir, bool rollback, b
 
     dados.titulo = origem;
     dados.explicacao = ExplicacaoErro(codigo);
+    // The driver's or system's own text is English: its cause is said in
+    // Portuguese beside the explanation; the details keep the original.
+    dados.motivo = MotivoBanco(texto);
     dados.detalhes = QString::number(codigo) + QStringLiteral(" - ") + texto;
     dados.ultimaInstrucao = estado().ultimaInstrucao;
     if (codigo == CodigoFalha::DadosUsuario) {

@@ -16,6 +16,7 @@ struct DadosJanelaErro {
     QString nomeTela;        // LblNmTelaProcedimento
     QString explicacao;      // lblErro
     QString detalhes;        // txtErro: code " - " text
+    QString motivo;          // lblMotivo: the failure's cause in Portuguese, when recognised
     QString ultimaInstrucao; // what S&ql shows
     bool cancelarHabilitado = false;
     bool repetirHabilitado = false;

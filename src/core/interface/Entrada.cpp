@@ -290,7 +290,7 @@ bool ValidaCpfCnpj(const QString& texto, bool silencioso) {
     return false;
 }
 
-bool FormataCpfCnpj(QString& texto, bool empresa) {
+bool FormataCpfCnpj(QString& texto, bool empresa, bool silencioso) {
     const QString mascaraZero = empresa ? QStringLiteral("00000000/0000-00") : QStringLiteral("000000000-00");
     if (texto.isEmpty()) {
         texto = mascaraZero;
@@ -311,7 +311,7 @@ bool FormataCpfCnpj(QString& texto, bool empresa) {
         return false;
     if (formatado == QStringLiteral("000000000-00") || formatado == QStringLiteral("00000000/0000-00"))
         return false;
-    return ValidaCpfCnpj(formatado, false);
+    return ValidaCpfCnpj(formatado, silencioso);
 }
 
 QString NomeProprio(const QString& texto) {

@@ -70,8 +70,9 @@ bool ValidaCpfCnpj(const QString& texto, bool silencioso = false);
 // true when the digits of the text make a valid CPF (11) or CNPJ (14), or its
 // letters A-Z and digits an alphanumeric CNPJ ("12.ABC.345/01DE-35"). An empty
 // text is replaced by the zero mask (CNPJ mask when empresa) and gives false;
-// otherwise the text is left as it is.
-bool FormataCpfCnpj(QString& texto, bool empresa);
+// otherwise the text is left as it is. A wrong number shows its message unless
+// `silencioso` (a search that marks the occurrence instead).
+bool FormataCpfCnpj(QString& texto, bool empresa, bool silencioso = false);
 
 // Proper case: every word capitalised except the particles de, da, do, das,
 // dos, a, e, para.

@@ -34,15 +34,42 @@ public:
     int executaModal(QDialog&) override { return QDialog::Rejected; }
 };
 
+// A recognised cause is the line the user reads; the code and the driver's
+// own text follow as the details, as in the window's details area.
 class JanelaErroTerminal final : public JanelaErro {
 public:
     QString mostra(const DadosJanelaErro& d) override {
         erroTerminal() << QStringLiteral("Erro")
                        << (d.titulo.isEmpty() ? QString() : QStringLiteral(" (") + d.titulo + QLatin1Char(')'))
-                       << QStringLiteral(": ") << d.detalhes << Qt::endl;
+                       << QStringLiteral(": ");
+        if (d.motivo.isEmpty())
+            erroTerminal() << d.detalhes << Qt::endl;
+        else
+            erroTerminal() << d.motivo << QLatin1Char('.') << QStringLiteral("\n  Detalhes: ") << d.detalhes
+                           << Qt::endl;
         return QStringLiteral("CANCELAR");
     }
 };
+
+// Qt's SQL drivers print their own English lines ("QODBCResult::exec: Unable
+// to execute statement", followed by the server's "FATAL: ...") for every
+// failed statement; the failure itself reaches the user through TrataErro.
+QtMessageHandler tratadorAnterior = nullptr;
+
+bool avisoDoDriver(const QString& m) {
+    static const char* const prefixos[] = {"QODBC", "QSqlQuery::", "QSqlDatabase", "QSqlResult", "QPSQL"};
+    for (const char* p : prefixos)
+        if (m.startsWith(QLatin1String(p)))
+            return true;
+    return false;
+}
+
+void filtraAvisos(QtMsgType tipo, const QMessageLogContext& contexto, const QString& mensagem) {
+    if (tipo != QtFatalMsg && avisoDoDriver(mensagem))
+        return;
+    if (tratadorAnterior)
+        tratadorAnterior(tipo, contexto, mensagem);
+}
 
 int codigoFim = 2;
 
@@ -66,8 +93,15 @@ bool ConfiguracaoPresente(const QString& arquivoIni) {
     return false;
 }
 
+void FiltraAvisosDoDriver() {
+    const QtMessageHandler atual = qInstallMessageHandler(filtraAvisos);
+    if (atual != filtraAvisos)
+        tratadorAnterior = atual;
+}
+
 void InstalaSeamsTerminal(int codigoEncerramento) {
     codigoFim = codigoEncerramento;
+    FiltraAvisosDoDriver();
     instalaDialogos(std::make_unique<DialogosTerminal>());
     instalaJanelaErro(std::make_unique<JanelaErroTerminal>());
     instalaTratadorEncerramento([](int) {

@@ -18,8 +18,13 @@ QTextStream& erroTerminal();  // standard error
 bool ConfiguracaoPresente(const QString& arquivoIni);
 
 // Installs the terminal dialogs, error window and end handler (exit status
-// `codigoEncerramento`).
+// `codigoEncerramento`), and keeps the SQL drivers' own warnings off the
+// terminal (FiltraAvisosDoDriver).
 void InstalaSeamsTerminal(int codigoEncerramento = 2);
+
+// Drops the warnings Qt's SQL drivers print on standard error (their English
+// lines and the server's raw text); every other message goes on as before.
+void FiltraAvisosDoDriver();
 
 // One field of a ";" report: quoted (quotes doubled) when it holds the
 // separator, a quote or a line end, so a spreadsheet reads it back whole.
