@@ -1,13 +1,16 @@
 #include "core/configuracao/ConexaoErp.h"
 
 #include "core/configuracao/Conexao.h"
+#include "core/configuracao/Conexoes.h"
 
 namespace tarimo {
 
 QSqlDatabase conexaoErp() {
-    if (QSqlDatabase::contains(NomeConexaoErp))
-        return QSqlDatabase::database(NomeConexaoErp, false);
-    return QSqlDatabase::addDatabase(QStringLiteral("QODBC"), NomeConexaoErp);
+    if (!QSqlDatabase::contains(NomeConexaoErp))
+        return QSqlDatabase::addDatabase(QStringLiteral("QODBC"), NomeConexaoErp);
+    QSqlDatabase c = QSqlDatabase::database(NomeConexaoErp, false);
+    ReabreSePerdida(c); // a lost session is opened again on its next use
+    return c;
 }
 
 QString TipoBancoErp(const QString& nome) {

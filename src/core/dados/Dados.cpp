@@ -252,13 +252,19 @@ bool garanteTempoLimite(QSqlDatabase c, const Dialeto& d, int segundos, Falha& f
 bool podeReabrir(bool loja, const Falha& falha) {
     if (loja || falha.codigo != CodigoFalha::Geral)
         return false;
-    return !TransacaoAberta(conexaoCentral());
+    return !TransacaoAberta(QSqlDatabase::database(nomeConexaoCentral(), false));
 }
 
+// Opened again with the settings of the session that was lost; a central
+// connection never opened here is opened from the configuration file.
 bool reabreCentral() {
-    QSqlDatabase c = conexaoCentral();
-    c.close();
-    return AbreConexao(conexaoCentral(), QString(), 0);
+    QSqlDatabase c = QSqlDatabase::database(nomeConexaoCentral(), false);
+    if (c.databaseName().isEmpty()) {
+        c.close();
+        return AbreConexao(c, QString(), 0);
+    }
+    FechaConexaoPerdida(c);
+    return ReabreSePerdida(c) == EstadoReabertura::Reaberta;
 }
 
 QString textoInstrucao(const Dialeto::LeituraSemBloqueio& l) {
@@ -281,9 +287,9 @@ bool executaEscrita(bool loja, const QString& sql, const QVariantList& parametro
             garanteTempoLimite(c, dialetoPor(loja), tempoRepouso(loja), falha, origem);
         if (roda(c, sql, parametros, nullptr, falha, origem))
             return true;
+        // Repetir opens a lost connection again (TrataErro) before this
+        // runs once more.
         if (!TrataErro(falha, true, true))
-            return false;
-        if (podeReabrir(loja, falha) && !reabreCentral())
             return false;
     }
 }
