@@ -9,24 +9,32 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 namespace tarimo {
 
-bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& paginas, QString* erro) {
-    impressora.setPageLayout(
+namespace {
+
+// Paints on any paged device (a printer, or a PDF writer in memory). false
+// when the device refused a page or the painter could not end.
+bool desenha(QPagedPaintDevice& dispositivo, const QList<PaginaLista>& paginas, QString* erro) {
+    dispositivo.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    impressora.setFullPage(true);
     QPainter p;
-    if (!p.begin(&impressora)) {
+    if (!p.begin(&dispositivo)) {
         if (erro)
             *erro = QStringLiteral("A impressora não aceitou o documento.");
         return false;
     }
     // Millimetres in, device pixels out.
-    const qreal escala = impressora.resolution() / 25.4;
+    const qreal escala = dispositivo.logicalDpiX() / 25.4;
     for (int n = 0; n < paginas.size(); ++n) {
-        if (n > 0 && !impressora.newPage()) {
+        if (n > 0 && !dispositivo.newPage()) {
             p.end();
             if (erro)
                 *erro = QStringLiteral("A impressora recusou uma nova página.");
@@ -63,6 +71,42 @@ bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& pagin
             *erro = QStringLiteral("A impressora não concluiu o documento.");
         return false;
     }
+    return true;
+}
+
+// Writes all of `dados` to `arquivo` (created here, owner's umask), flushed
+// to the disk and closed; the size on disk is checked against what was
+// meant to be written. A failure leaves no file behind.
+bool gravaCompleto(const QString& arquivo, const QByteArray& dados, QString* erro) {
+    auto falhou = [&](const QString& motivo) {
+        QFile::remove(arquivo);
+        if (erro)
+            *erro = QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + motivo;
+        return false;
+    };
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return falhou(f.errorString());
+    if (f.write(dados) != dados.size() || !f.flush())
+        return falhou(f.errorString());
+    // what the disk holds, not what waits in the system's cache: a full disk
+    // may only say so here
+    if (::fsync(f.handle()) != 0)
+        return falhou(QString::fromLocal8Bit(std::strerror(errno)));
+    f.close();
+    if (f.error() != QFileDevice::NoError)
+        return falhou(f.errorString());
+    if (QFileInfo(arquivo).size() != dados.size())
+        return falhou(QStringLiteral("tamanho gravado diferente do documento"));
+    return true;
+}
+
+} // namespace
+
+bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& paginas, QString* erro) {
+    impressora.setFullPage(true);
+    if (!desenha(impressora, paginas, erro))
+        return false;
     if (impressora.printerState() == QPrinter::Error || impressora.printerState() == QPrinter::Aborted) {
         if (erro)
             *erro = QStringLiteral("A impressora recusou o documento.");
@@ -72,6 +116,25 @@ bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& pagin
 }
 
 bool GravaListaPdf(const QString& arquivo, const QList<PaginaLista>& paginas, const QString& titulo, QString* erro) {
+    // The document is made whole in memory first: the PDF engine does not
+    // report a write that failed, and a list is only ever marked printed
+    // once its file is known complete.
+    QByteArray documento;
+    {
+        QBuffer memoria(&documento);
+        memoria.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&memoria);
+        pdf.setResolution(1200);
+        pdf.setTitle(titulo);
+        pdf.setCreator(QStringLiteral("Tarimo Retaguarda"));
+        if (!desenha(pdf, paginas, erro))
+            return false;
+    }
+    if (documento.isEmpty() || !documento.trimmed().endsWith("%%EOF")) {
+        if (erro)
+            *erro = QStringLiteral("O documento PDF não foi gerado por inteiro.");
+        return false;
+    }
     const QFileInfo destino(arquivo);
     QString temporario;
     {
@@ -86,15 +149,8 @@ bool GravaListaPdf(const QString& arquivo, const QList<PaginaLista>& paginas, co
         }
         temporario = t.fileName();
     }
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setOutputFormat(QPrinter::PdfFormat);
-    impressora.setOutputFileName(temporario);
-    impressora.setDocName(titulo);
-    impressora.setCreator(QStringLiteral("Tarimo Retaguarda"));
-    if (!DesenhaListaSeparacao(impressora, paginas, erro)) {
-        QFile::remove(temporario);
+    if (!gravaCompleto(temporario, documento, erro))
         return false;
-    }
     // A rename over an existing file replaces it in one step.
     if (std::rename(QFile::encodeName(temporario).constData(), QFile::encodeName(arquivo).constData()) != 0) {
         QFile::remove(temporario);
