@@ -2,6 +2,9 @@
 
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
+#include "core/configuracao/Estado.h"
+#include "core/configuracao/Ini.h"
+#include "core/interface/Mensagens.h"
 
 namespace tarimo {
 
@@ -26,9 +29,26 @@ bool ErpConfigurado(const QString& servidor, const QString& arquivoDados, const 
     return false;
 }
 
+namespace {
+int segundosErp(const QString& chave, int padrao) {
+    const QString arquivo = estado().caminhoIni.isEmpty() ? CaminhoArquivoIni() : estado().caminhoIni;
+    bool ok = false;
+    const int v = LeIni(SecaoErpExterno, chave, arquivo).trimmed().toInt(&ok);
+    return ok && v > 0 ? v : padrao;
+}
+} // namespace
+
+int TempoConexaoErp() { return segundosErp(ChaveTempoConexaoErp, TempoConexaoErpPadrao); }
+int TempoInstrucaoErp() { return segundosErp(ChaveTempoInstrucaoErp, TempoInstrucaoErpPadrao); }
+
 bool AbreConexaoErp() {
     QSqlDatabase c = conexaoErp();
-    return c.isOpen() || AbreConexao(c, QStringLiteral("VELA2.ini"), 1);
+    if (c.isOpen())
+        return true;
+    CursorEspera();
+    const bool aberta = AbreConexao(c, QStringLiteral("VELA2.ini"), 1);
+    CursorPadrao();
+    return aberta;
 }
 
 } // namespace tarimo

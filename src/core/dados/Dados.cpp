@@ -319,9 +319,11 @@ bool Executa_Select(ResultadoSql& resultado, const QString& tabelas, const QStri
         return false;
 
     QSqlDatabase c = erp ? conexaoErp() : conexaoPor(loja);
-    // A store keeps the statement time-out of its session, set when it opened.
-    const int limite = (erp || semTempoLimite) ? 0 : loja ? TempoInstrucaoLoja() : 500;
-    const int repouso = tempoRepouso(loja);
+    // A store keeps the statement time-out of its session, set when it opened;
+    // the outside ERP always runs under its own (Tempo Instrucao of its
+    // section): an ERP that stops answering must not hold the program.
+    const int limite = erp ? TempoInstrucaoErp() : semTempoLimite ? 0 : loja ? TempoInstrucaoLoja() : 500;
+    const int repouso = erp ? limite : tempoRepouso(loja);
     // The time-out is set once per session and value: a select under the
     // value in force costs no round trip. Without a limit, inside a
     // transaction and on the outside ERP the session goes back to rest after.
@@ -388,8 +390,8 @@ bool ExecutaConsultas(QList<ResultadoSql>& resultados, const QList<ConsultaSql>&
     if (!loja && !conexaoCentral().isOpen() && !AbreConexao(conexaoCentral(), QString(), 0))
         return false;
     QSqlDatabase c = erp ? conexaoErp() : conexaoPor(loja);
-    const int limite = erp ? 0 : loja ? TempoInstrucaoLoja() : 500;
-    const bool voltaAoRepouso = erp || TransacaoAberta(c);
+    const int limite = erp ? TempoInstrucaoErp() : loja ? TempoInstrucaoLoja() : 500;
+    const bool voltaAoRepouso = !erp && TransacaoAberta(c);
     Falha falha;
     bool ok = garanteTempoLimite(c, d, limite, falha, origem);
     if (ok && !c.isOpen()) {
