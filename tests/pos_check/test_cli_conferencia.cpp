@@ -8,7 +8,7 @@
 #include "support/BancoTeste.h"
 #include "support/ProgramaTeste.h"
 #include "support/Roteiro.h"
-#include "LojaMuda.h"
+#include "support/ServidorMudo.h"
 
 using namespace tarimo::teste;
 

@@ -269,7 +269,9 @@ bool abreOdbc(QSqlDatabase& conexao, const QString& odbc, QString* erro, bool ps
     }
     conexao.setDatabaseName(loja ? *nome + OpcoesDriverLoja() : *nome + opcoes);
     QStringList atributos;
-    if (tempoConexao > 0)
+    // psqlODBC's own login wait counts whole seconds on top of libpq's:
+    // libpq's alone is exact, so it is the only one psqlODBC gets.
+    if (tempoConexao > 0 && !psqlOdbc)
         atributos << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(tempoConexao);
     if (tempoInstrucao > 0 && !psqlOdbc)
         atributos << QStringLiteral("SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(tempoInstrucao);
