@@ -75,27 +75,28 @@ bool PassosOcorrencia::tolerado(const std::function<bool()>& passo) {
         return true;
     // undone by its savepoint, unless the connection itself was lost: then
     // nothing of the occurrence survives and it must not be committed
-    QSqlQuery vivo(conexao_);
-    if (!vivo.exec(QStringLiteral("SELECT 1")))
+    if (ConexaoPerdida(conexao_)) {
         perdida_ = true;
+        if (motivo.isEmpty())
+            motivo = MsgConexaoPerdida;
+    }
     return false;
 }
 
 QString GravaOcorrencia(const std::function<bool(PassosOcorrencia&)>& corpo) {
+    // a connection lost by an earlier occurrence is opened again by the
+    // accessor, with its settings
     QSqlDatabase c = conexaoCentral();
-    // a connection lost by an earlier occurrence is opened again with its settings
-    if (!c.isOpen() && !c.open())
-        return falhaDeSql(c).texto;
     Transacao t(c);
     if (!t.iniciada())
         return t.falha().texto.isEmpty() ? MsgTransacaoNaoEfetuada : t.falha().texto;
     PassosOcorrencia passos(c, t);
-    if (!corpo(passos)) {
+    // A tolerated step that failed because the session was lost took the
+    // whole occurrence with it: that is no "saved without log".
+    if (!corpo(passos) || passos.perdida() || ConexaoPerdida(c)) {
         t.desfaz();
-        // a lost connection is closed here, so the next occurrence opens it again
-        QSqlQuery vivo(c);
-        if (!vivo.exec(QStringLiteral("SELECT 1")))
-            c.close();
+        if (passos.motivo.isEmpty() && ConexaoPerdida(c))
+            passos.motivo = MsgConexaoPerdida;
         return passos.motivo.isEmpty() ? MsgTransacaoNaoEfetuada : passos.motivo;
     }
     if (!t.confirma())

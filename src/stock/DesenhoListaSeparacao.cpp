@@ -11,26 +11,34 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryFile>
+#include <QBuffer>
+#include <QPdfWriter>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <unistd.h>
 
 #include "core/erros/MotivoSistema.h"
 
 namespace tarimo {
 
-bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& paginas, QString* erro) {
-    impressora.setPageLayout(
+namespace {
+
+// Paints on any paged device (a printer, or a PDF writer in memory). false
+// when the device refused a page or the painter could not end.
+bool desenha(QPagedPaintDevice& dispositivo, const QList<PaginaLista>& paginas, QString* erro) {
+    dispositivo.setPageLayout(
         QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-    impressora.setFullPage(true);
     QPainter p;
-    if (!p.begin(&impressora)) {
+    if (!p.begin(&dispositivo)) {
         if (erro)
             *erro = QStringLiteral("A impressora não aceitou o documento.");
         return false;
     }
     // Millimetres in, device pixels out.
-    const qreal escala = impressora.resolution() / 25.4;
+    const qreal escala = dispositivo.logicalDpiX() / 25.4;
     for (int n = 0; n < paginas.size(); ++n) {
-        if (n > 0 && !impressora.newPage()) {
+        if (n > 0 && !dispositivo.newPage()) {
             p.end();
             if (erro)
                 *erro = QStringLiteral("A impressora recusou uma nova página.");
@@ -67,6 +75,15 @@ bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& pagin
             *erro = QStringLiteral("A impressora não concluiu o documento.");
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& paginas, QString* erro) {
+    impressora.setFullPage(true);
+    if (!desenha(impressora, paginas, erro))
+        return false;
     if (impressora.printerState() == QPrinter::Error || impressora.printerState() == QPrinter::Aborted) {
         if (erro)
             *erro = QStringLiteral("A impressora recusou o documento.");
@@ -76,24 +93,40 @@ bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& pagin
 }
 
 bool GravaListaPdf(const QString& arquivo, const QList<PaginaLista>& paginas, const QString& titulo, QString* erro) {
-    // A temporary file beside the list with the user's ordinary mode, renamed
-    // onto the list's name (replacing an older list, never through a link).
+    // The document is made whole in memory first: the PDF engine does not
+    // report a write that failed, and a list is only ever marked printed
+    // once its file is known complete.
+    QByteArray documento;
+    {
+        QBuffer memoria(&documento);
+        memoria.open(QIODevice::WriteOnly);
+        QPdfWriter pdf(&memoria);
+        pdf.setResolution(1200);
+        pdf.setTitle(titulo);
+        pdf.setCreator(QStringLiteral("Tarimo Retaguarda"));
+        if (!desenha(pdf, paginas, erro))
+            return false;
+    }
+    if (documento.isEmpty() || !documento.trimmed().endsWith("%%EOF")) {
+        if (erro)
+            *erro = QStringLiteral("O documento PDF não foi gerado por inteiro.");
+        return false;
+    }
+    // A temporary file beside the list with the user's ordinary mode, written,
+    // synced and size-checked, then renamed onto the list's name (replacing an
+    // older list, never through a link); a failed one is removed.
     ArquivoSaida saida(arquivo, ArquivoSaida::Existente::Substitui);
     if (!saida.abre()) {
         if (erro)
             *erro = saida.erro();
         return false;
     }
-    QPrinter impressora(QPrinter::HighResolution);
-    impressora.setOutputFormat(QPrinter::PdfFormat);
-    impressora.setOutputFileName(saida.caminhoTemporario());
-    impressora.setDocName(titulo);
-    impressora.setCreator(QStringLiteral("Tarimo Retaguarda"));
-    if (!DesenhaListaSeparacao(impressora, paginas, erro))
-        return false;
-    if (!saida.publica()) {
+    if (saida.arquivo().write(documento) != documento.size() || !saida.publica(documento.size())) {
         if (erro)
-            *erro = saida.erro();
+            *erro = saida.erro().isEmpty() ? QStringLiteral("Falha ao gravar o arquivo %1: %2")
+                                                 .arg(arquivo, MotivoArquivo(saida.arquivo(), true))
+                                           : saida.erro();
+        saida.descarta();
         return false;
     }
     return true;

@@ -14,8 +14,9 @@ namespace tarimo {
 // device accepted the whole document (the painter ended cleanly).
 bool DesenhaListaSeparacao(QPrinter& impressora, const QList<PaginaLista>& paginas, QString* erro = nullptr);
 
-// Writes the list to a PDF file: first under a temporary name in the same
-// folder, renamed to `arquivo` only once complete (an existing file of that
+// Writes the list to a PDF file: made whole in memory, written under a
+// temporary name in the same folder (flushed to the disk, its size checked),
+// renamed to `arquivo` only once complete (an existing file of that
 // name is replaced).
 bool GravaListaPdf(const QString& arquivo, const QList<PaginaLista>& paginas, const QString& titulo,
                    QString* erro = nullptr);

@@ -1,4 +1,5 @@
 #include "stock/JanelaImpressaoPedido.h"
+#include "stock/ServicoSemJanela.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -247,8 +248,19 @@ void JanelaImpressaoPedido::verifica() {
         }
         QCoreApplication::processEvents();
     });
-    if (!v.buscaOk && !v.erroBusca.isEmpty())
-        QTextStream(stderr) << v.erroBusca << Qt::endl;
+    if (v.semConexao) {
+        if (!semConexao_)
+            QTextStream(stderr) << MsgSemConexaoCentral << v.erroBusca << Qt::endl;
+        semConexao_ = true;
+        timer_->setInterval(qMin(timer_->interval() * 2, 60000));
+    } else {
+        if (semConexao_ || v.reconectou)
+            QTextStream(stderr) << MsgConexaoCentralRestabelecida << Qt::endl;
+        semConexao_ = false;
+        timer_->setInterval(6000);
+        if (!v.buscaOk && !v.erroBusca.isEmpty())
+            QTextStream(stderr) << v.erroBusca << Qt::endl;
+    }
     // Perfumery printing is one poll only.
     chkPerf_->setChecked(false);
     if (aviso.isEmpty())

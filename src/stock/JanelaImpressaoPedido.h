@@ -72,6 +72,9 @@ private:
     std::unique_ptr<SaidaLista> saida_;
     bool bandejaAtiva_ = false;
     bool verificando_ = false;
+    // The central database was unreachable at the last poll: the loss and the
+    // return are said once, and the polls space out while it lasts.
+    bool semConexao_ = false;
     QString linhasPerfumaria_;
     QCheckBox* chkOnLine_ = nullptr;
     QCheckBox* chkMinimizado_ = nullptr;

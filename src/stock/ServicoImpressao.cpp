@@ -363,16 +363,34 @@ ResultadoVerificacao ExecutaVerificacao(const OpcoesServicoImpressao& opcoes, Sa
                                         const std::function<void(const ResultadoRessuprimento&)>& concluido) {
     ResultadoVerificacao v;
     // A connection lost at an earlier tick is opened again here.
-    if (!conexaoCentral().isOpen()) {
-        if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
-            v.erroBusca = QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.");
-            return v;
-        }
+    QSqlDatabase c = QSqlDatabase::database(nomeConexaoCentral(), false);
+    Falha falha;
+    switch (ReabreSePerdida(c, &falha)) {
+    case EstadoReabertura::Reaberta:
+        v.reconectou = true;
         AjustaSessaoServico();
+        break;
+    case EstadoReabertura::Falhou:
+    case EstadoReabertura::EmTransacao:
+        v.semConexao = true;
+        v.erroBusca = falha.texto.trimmed().isEmpty() ? MsgConexaoPerdida : falha.texto.trimmed();
+        return v;
+    case EstadoReabertura::Viva:
+        if (!c.isOpen()) {
+            if (!AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini"))) {
+                v.semConexao = true;
+                v.erroBusca = QStringLiteral("Não foi possível abrir a conexão com o banco de dados central.");
+                return v;
+            }
+            AjustaSessaoServico();
+        }
+        break;
     }
     const QList<ChaveRessuprimento> pendentes = BuscaRessuprimentosPendentes(opcoes, &v.buscaOk, &v.erroBusca);
-    if (!v.buscaOk)
+    if (!v.buscaOk) {
+        v.semConexao = ConexaoPerdida(c);
         return v;
+    }
     const DesenhoLista desenho = pendentes.isEmpty() ? DesenhoLista::Est039 : DesenhoConfigurado();
     for (const ChaveRessuprimento& c : pendentes) {
         if (continua && !continua())

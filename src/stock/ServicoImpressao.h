@@ -110,11 +110,18 @@ ResultadoRessuprimento ProcessaRessuprimento(const ChaveRessuprimento& chave, co
 struct ResultadoVerificacao {
     bool buscaOk = false;
     QString erroBusca;
+    // The central connection is gone and could not be opened again (at the
+    // start of this poll, or lost by its search): the next poll tries again.
+    bool semConexao = false;
+    // Lost at an earlier poll and opened again by this one.
+    bool reconectou = false;
     QList<ResultadoRessuprimento> ressuprimentos;
     bool falhou() const;
 };
 
-// One poll: search, then each replenishment in turn. `continua` is asked
+// One poll: the central connection opened again when it was lost (with the
+// settings it was opened with), then the search, then each replenishment in
+// turn. `continua` is asked
 // before each (false stops the poll between two lists); `concluido` hears of
 // each as it ends.
 ResultadoVerificacao ExecutaVerificacao(const OpcoesServicoImpressao& opcoes, SaidaLista& saida,

@@ -48,6 +48,8 @@ CodigoServico ExecutaServicoSemJanela(const PedidoServicoSemJanela& pedido, cons
     AjustaSessaoServico();
 
     CodigoServico codigo = ServicoOk;
+    bool semConexao = false;
+    int pausa = pedido.pausaMs;
     for (;;) {
         // The options this user keeps in the window, read again at each poll
         // (status and perfumery belong to the window alone).
@@ -62,8 +64,21 @@ CodigoServico ExecutaServicoSemJanela(const PedidoServicoSemJanela& pedido, cons
                     erro << QStringLiteral("Ressuprimento %1 da filial %2: ").arg(r.chave.codigo).arg(r.chave.filial)
                          << r.motivo << Qt::endl;
             });
-        if (!v.buscaOk)
-            erro << QStringLiteral("Verificação falhou: ") << v.erroBusca << Qt::endl;
+        if (v.semConexao) {
+            if (!semConexao)
+                erro << MsgSemConexaoCentral << v.erroBusca
+                     << QStringLiteral(" (nova tentativa a cada verificação)") << Qt::endl;
+            semConexao = true;
+            // a server that is down is asked less and less often
+            pausa = qMin(qMax(pausa, 1) * 2, qMax(pedido.pausaMaximaMs, pedido.pausaMs));
+        } else {
+            if (semConexao || v.reconectou)
+                erro << MsgConexaoCentralRestabelecida << Qt::endl;
+            semConexao = false;
+            pausa = pedido.pausaMs;
+            if (!v.buscaOk)
+                erro << QStringLiteral("Verificação falhou: ") << v.erroBusca << Qt::endl;
+        }
         if (pedido.umaVez) {
             if (!v.buscaOk)
                 codigo = ServicoErro;
@@ -72,8 +87,8 @@ CodigoServico ExecutaServicoSemJanela(const PedidoServicoSemJanela& pedido, cons
             break;
         }
         // A failed tick is simply tried again at the next one.
-        for (int i = 0; i < 60 && continuar(); ++i)
-            QThread::msleep(100);
+        for (int espera = 0; espera < pausa && continuar(); espera += 100)
+            QThread::msleep(qMin(100, pausa - espera));
         if (!continuar())
             break;
     }

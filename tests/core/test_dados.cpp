@@ -460,10 +460,9 @@ TEST_F(DadosPgReconexao, InsertNuncaDizQueGravouOQueNaoGravou) {
     EXPECT_TRUE(roteiroErro().mostradas[0].repetirHabilitado);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from t")), QStringLiteral("0"));
 
-    // Repeat on a lost connection outside a transaction opens it again and writes
-    roteiroErro().escolhas << QStringLiteral("REPETIR");
+    // the next statement after the loss runs on a new session: no window
     EXPECT_TRUE(Executa_Insert(QStringLiteral("t"), {QStringLiteral("a")}, {1}));
-    EXPECT_EQ(roteiroErro().mostradas.size(), 2);
+    EXPECT_EQ(roteiroErro().mostradas.size(), 1);
     EXPECT_EQ(valor(QStringLiteral("select count(*) from t where a = 1")), QStringLiteral("1"));
 }
 
@@ -487,12 +486,9 @@ TEST_F(DadosPgReconexao, ConexaoPerdidaDentroDeTransacaoEAvisadaENaoReabertaPela
         t.desfaz(); // the server already dropped the work
         EXPECT_FALSE(TransacaoAberta(conexaoCentral()));
     }
-    // outside the transaction the lost connection is opened again (quietly,
-    // this statement answering false) and the next one runs; nothing was kept
+    // outside the transaction the lost connection is opened again before the
+    // next statement, which runs; nothing was kept
     ResultadoSql r;
-    if (conexaoCentral().isOpen()) {
-        EXPECT_FALSE(ExecutaConsulta(r, QStringLiteral("select count(*) from t")));
-    }
     ASSERT_TRUE(ExecutaConsulta(r, QStringLiteral("select count(*) from t")));
     r.next();
     EXPECT_EQ(r.value(0).toInt(), 0);

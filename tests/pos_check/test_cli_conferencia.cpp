@@ -12,7 +12,7 @@
 #include "support/BancoTeste.h"
 #include "support/ProgramaTeste.h"
 #include "support/Roteiro.h"
-#include "LojaMuda.h"
+#include "support/ServidorMudo.h"
 
 using namespace tarimo::teste;
 

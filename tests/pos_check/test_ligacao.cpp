@@ -13,7 +13,7 @@
 #include "pos_check/LigacaoLoja.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
-#include "LojaMuda.h"
+#include "support/ServidorMudo.h"
 
 using namespace tarimo;
 using namespace tarimo::teste;

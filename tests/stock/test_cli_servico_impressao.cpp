@@ -2,6 +2,10 @@
 // the options stored by the window, two services claiming the same lists, a
 // print that fails, a service whose connection dies mid-print, and SIGTERM.
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QTextStream>
+#include <unistd.h>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -14,6 +18,8 @@
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
 #include "stock/ServicoImpressao.h"
+#include "stock/ServicoSemJanela.h"
+#include "support/Derrubada.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 
@@ -247,3 +253,120 @@ TEST_F(ServicoImpressaoCli, SemJanelaAteSigterm) {
 }
 
 } // namespace
+
+namespace {
+
+// The service's own loop, in this process: its backend is ended while it
+// works, and it must come back by itself, without a restart.
+class ServicoImpressaoVolta : public ServicoImpressaoCli {
+protected:
+    QString saida, erro;
+    CodigoServico roda(const PedidoServicoSemJanela& pedido, const std::function<bool()>& ate) {
+        QTextStream s(&saida), e(&erro);
+        return ExecutaServicoSemJanela(pedido, ate, s, e);
+    }
+};
+
+} // namespace
+
+TEST_F(ServicoImpressaoVolta, BuscaDerrubadaReconectaNaProximaVerificacaoEImprime) {
+    // the first search is the statement that meets the loss
+    DerrubadaNaInstrucao derrubada(central, QStringLiteral("est_prod_transf"), QStringLiteral("ACCESS EXCLUSIVE"));
+    PedidoServicoSemJanela pedido{false, true, pdfA.path(), {}};
+    pedido.pausaMs = 50;
+    QElapsedTimer limite;
+    limite.start();
+    roda(pedido, [&] { return saida.count('\n') < 4 && limite.elapsed() < 30000; });
+    EXPECT_TRUE(derrubada.derrubou());
+    EXPECT_EQ(saida.split('\n', Qt::SkipEmptyParts),
+              (QStringList{"1;1;impresso", "1;2;impresso", "1;4;sem itens", "1;5;impresso"}))
+        << erro.toStdString();
+    // the loss and the return, each said once
+    EXPECT_EQ(erro.count(MsgSemConexaoCentral), 1) << erro.toStdString();
+    EXPECT_EQ(erro.count(MsgConexaoCentralRestabelecida), 1) << erro.toStdString();
+    EXPECT_EQ(marcas(), QStringLiteral("5/1 2 4 5 6"));
+}
+
+TEST_F(ServicoImpressaoVolta, ListaDerrubadaNaReservaFicaParaAProximaVerificacao) {
+    estado().tipoBanco = QStringLiteral("POSTGRESQL");
+    estado().cdEmp = 1;
+    central.abre(NomeConexaoCentral);
+    SaidaPdf pdf(pdfA.path());
+    ResultadoVerificacao v;
+    {
+        // the claim of the first list meets the loss; the others go on
+        DerrubadaNaInstrucao derrubada(central, QStringLiteral("est_prod_transf"));
+        v = ExecutaVerificacao({}, pdf);
+        EXPECT_TRUE(derrubada.derrubou());
+    }
+    ASSERT_TRUE(v.buscaOk) << v.erroBusca.toStdString();
+    ASSERT_FALSE(v.ressuprimentos.isEmpty());
+    EXPECT_EQ(v.ressuprimentos[0].situacao, SituacaoRessuprimento::Falhou);
+    EXPECT_FALSE(v.ressuprimentos[0].talvezDuplicado);
+    EXPECT_FALSE(pdfs(pdfA).contains("ressuprimento_001_000001.pdf"));
+    EXPECT_EQ(central.valor("select count(*) from est_prod_transf_imp where cd_ctr = 1"), QStringLiteral("0"));
+    // the next poll, same process: the list left behind is printed
+    const ResultadoVerificacao depois = ExecutaVerificacao({}, pdf);
+    ASSERT_TRUE(depois.buscaOk) << depois.erroBusca.toStdString();
+    EXPECT_TRUE(pdfs(pdfA).contains("ressuprimento_001_000001.pdf"));
+    EXPECT_EQ(marcas(), QStringLiteral("5/1 2 4 5 6"));
+}
+
+namespace {
+
+// A small file system of its own (root only), nearly full.
+class DiscoCheio {
+public:
+    explicit DiscoCheio(const QString& pasta) : pasta_(pasta) {
+        montado_ = ::geteuid() == 0 &&
+                   QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"),
+                                                               QStringLiteral("-o"), QStringLiteral("size=256k"),
+                                                               QStringLiteral("tmpfs"), pasta_}) == 0;
+        if (!montado_)
+            return;
+        // leaves a few kilobytes: less than any list's PDF
+        QFile f(pasta_ + QStringLiteral("/.enchimento"));
+        f.open(QIODevice::WriteOnly);
+        const QByteArray bloco(4096, 'x');
+        while (f.write(bloco) == bloco.size() && f.flush())
+            ;
+        f.close();
+        QFile::resize(f.fileName(), qMax<qint64>(0, QFileInfo(f).size() - 6 * 1024));
+    }
+    ~DiscoCheio() {
+        if (montado_)
+            QProcess::execute(QStringLiteral("umount"), {pasta_});
+    }
+    bool montado() const { return montado_; }
+    void liberaEspaco() { QFile::remove(pasta_ + QStringLiteral("/.enchimento")); }
+
+private:
+    QString pasta_;
+    bool montado_ = false;
+};
+
+} // namespace
+
+TEST_F(ServicoImpressaoCli, DiscoCheioNaoMarcaEImprimeQuandoHaEspaco) {
+    DiscoCheio disco(pdfA.path());
+    if (!disco.montado())
+        GTEST_SKIP() << "montar um tmpfs pede root";
+    const Execucao cheio = roda({"--uma-vez", "--pdf", pdfA.path()});
+    EXPECT_EQ(cheio.codigo, 1) << cheio.erro.toStdString();
+    EXPECT_TRUE(cheio.linhas().contains("1;1;falhou")) << cheio.saida.toStdString();
+    EXPECT_FALSE(cheio.linhas().contains("1;1;impresso"));
+    // nothing partial left; only what has no items is marked
+    EXPECT_TRUE(pdfs(pdfA) == QStringList{".enchimento"}) << pdfs(pdfA).join(',').toStdString();
+    EXPECT_EQ(marcas(), QStringLiteral("2/4 6"));
+
+    disco.liberaEspaco();
+    const Execucao depois = roda({"--uma-vez", "--pdf", pdfA.path()});
+    EXPECT_EQ(depois.codigo, 0) << depois.erro.toStdString();
+    EXPECT_EQ(depois.linhas(), (QStringList{"1;1;impresso", "1;2;impresso", "1;5;impresso"}));
+    EXPECT_EQ(marcas(), QStringLiteral("5/1 2 4 5 6"));
+    for (const QString& f : pdfs(pdfA)) {
+        QFile pdf(pdfA.filePath(f));
+        ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(pdf.readAll().trimmed().endsWith("%%EOF")) << f.toStdString();
+    }
+}

@@ -150,6 +150,18 @@ void FonteDadosTeste::adiciona(const QString& dsn, const QString& banco, const Q
     f.write(conteudo_.toUtf8());
 }
 
+void FonteDadosTeste::adicionaPorta(const QString& dsn, const QString& banco, int porta) {
+    const ServidorTeste s = servidorTeste();
+    conteudo_ += QStringLiteral("[%1]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=%2\nDatabase=%3\n"
+                                "Username=%4\nPassword=%5\n\n")
+                     .arg(dsn)
+                     .arg(porta)
+                     .arg(banco, s.usuario, s.senha);
+    QFile f(arquivo_);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(conteudo_.toUtf8());
+}
+
 PastaWindowsTeste::PastaWindowsTeste() {
     tinha_ = qEnvironmentVariableIsSet("TARIMO_WINDIR");
     anterior_ = qgetenv("TARIMO_WINDIR");

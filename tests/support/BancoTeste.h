@@ -72,6 +72,8 @@ public:
     FonteDadosTeste();
     ~FonteDadosTeste();
     void adiciona(const QString& dsn, const QString& banco, const QString& senha = QString());
+    // A data source on another port of loopback (a server that does not answer).
+    void adicionaPorta(const QString& dsn, const QString& banco, int porta);
     QString arquivo() const { return arquivo_; }
 
 private:

@@ -246,19 +246,43 @@ const QString MsgTextoDsn =
 // psqlOdbc: the driver is psqlODBC, whose communication log the system's
 // driver file may turn on (world-readable files under /tmp): always off.
 // loja: a store's database, which also gets the store time-outs.
-bool abreOdbc(QSqlDatabase& conexao, const QString& odbc, QString* erro, bool psqlOdbc = false, bool loja = false) {
+// tempoConexao: seconds the connect may take (0: the driver's own wait);
+// tempoInstrucao: seconds a statement may run, set by the server when the
+// session starts (psqlODBC) or by the driver (others); 0: none set here.
+bool abreOdbc(QSqlDatabase& conexao, const QString& odbc, QString* erro, bool psqlOdbc = false, bool loja = false,
+              int tempoConexao = 0, int tempoInstrucao = 0) {
     const std::optional<QString> nome = nomeParaQodbc(odbc);
     if (!nome) {
         *erro = MsgTextoDsn;
         return false;
     }
-    conexao.setDatabaseName(loja       ? *nome + OpcoesDriverLoja()
-                            : psqlOdbc ? *nome + OpcoesDriverPostgres()
-                                       : *nome);
+    QString opcoes;
+    if (psqlOdbc && !loja) {
+        opcoes = OpcoesDriverPostgres();
+        if (tempoConexao > 0) {
+            // libpq's own wait covers the whole start of the session, also a
+            // peer that accepts and never answers
+            opcoes += QStringLiteral(";pqopt={connect_timeout=%1").arg(qMax(2, tempoConexao));
+            if (tempoInstrucao > 0)
+                opcoes += QStringLiteral(" options='-c statement_timeout=%1'").arg(qint64(tempoInstrucao) * 1000);
+            opcoes += QLatin1Char('}');
+        }
+    }
+    conexao.setDatabaseName(loja ? *nome + OpcoesDriverLoja() : *nome + opcoes);
+    QStringList atributos;
+    // psqlODBC's own login wait counts whole seconds on top of libpq's:
+    // libpq's alone is exact, so it is the only one psqlODBC gets.
+    if (tempoConexao > 0 && !psqlOdbc)
+        atributos << QStringLiteral("SQL_ATTR_LOGIN_TIMEOUT=%1").arg(tempoConexao);
+    if (tempoInstrucao > 0 && !psqlOdbc)
+        atributos << QStringLiteral("SQL_ATTR_CONNECTION_TIMEOUT=%1").arg(tempoInstrucao);
+    conexao.setConnectOptions(atributos.join(QLatin1Char(';')));
     conexao.setUserName(QString());
     conexao.setPassword(QString());
     const bool aberta = conexao.open();
     EsqueceTempoLimite(conexao); // a new session
+    if (aberta && psqlOdbc && !loja && tempoInstrucao > 0)
+        InformaTempoLimite(conexao, tempoInstrucao);
     return aberta;
 }
 
@@ -580,15 +604,37 @@ bool AbreConexao(QSqlDatabase conexao, const QString& arquivoIni, qint16 flagErp
         EncerraPrograma();
     }
 
+    if (lerErp) {
+        // The outside ERP is named in the message: the user must know it is
+        // not the central database that failed. Searching again retries.
+        QString erro = aAbrir.erro;
+        if (!aAbrir.stringOdbc.isEmpty() &&
+            abreOdbc(conexao, aAbrir.stringOdbc, &erro, tipoErp == QLatin1String("POSTGRESQL"), false,
+                     TempoConexaoErp(), TempoInstrucaoErp()))
+            return true;
+        if (erro.isEmpty())
+            erro = falhaDeSql(conexao.lastError(), origem).texto;
+        conexao.close();
+        MsgAdvertencia(MsgErpInacessivel + ocultaSegredos(erro.trimmed(), segredos));
+        return false;
+    }
+
     return repete([&]() -> std::optional<Falha> {
         if (aAbrir.stringOdbc.isEmpty())
             return falhaTexto(aAbrir.erro, origem);
         QString erro;
-        const QString tipoAberto = lerErp ? tipoErp : tipo;
-        if (abreOdbc(conexao, aAbrir.stringOdbc, &erro, tipoAberto == QLatin1String("POSTGRESQL")))
+        if (abreOdbc(conexao, aAbrir.stringOdbc, &erro, tipo == QLatin1String("POSTGRESQL"), false,
+                     TempoConexaoCentral()))
             return std::nullopt;
         return erro.isEmpty() ? falhaDeSql(conexao.lastError(), origem) : falhaTexto(erro, origem);
     });
+}
+
+int TempoConexaoCentral() {
+    const QString arquivo = estado().caminhoIni.isEmpty() ? CaminhoArquivoIni() : estado().caminhoIni;
+    bool ok = false;
+    const int v = LeIni(SecaoBancoDados, ChaveTempoConexaoCentral, arquivo).trimmed().toInt(&ok);
+    return ok && v > 0 ? v : TempoConexaoCentralPadrao;
 }
 
 // ---- data sources ---------------------------------------------------------

@@ -34,6 +34,12 @@ inline const QString SecaoBancoDados = QStringLiteral("Banco de Dados");
 inline const QString SecaoErpExterno = QStringLiteral("ERP Externo");
 inline const QString ChaveDriverOracle = QStringLiteral("Driver Oracle");
 inline const QString DriverOraclePadrao = QStringLiteral("Oracle 21 ODBC driver");
+// [Banco de Dados] Tempo Conexao: seconds to wait for the central database's
+// connection (default 10), so a server that never answers cannot freeze a
+// window for minutes.
+inline const QString ChaveTempoConexaoCentral = QStringLiteral("Tempo Conexao");
+inline constexpr int TempoConexaoCentralPadrao = 10;
+int TempoConexaoCentral();
 
 // Settings of one database connection, decoded.
 struct ConfiguracaoBanco {

@@ -256,13 +256,19 @@ bool garanteTempoLimite(QSqlDatabase c, const Dialeto& d, int segundos, Falha& f
 bool podeReabrir(bool loja, const Falha& falha) {
     if (loja || falha.codigo != CodigoFalha::Geral)
         return false;
-    return !TransacaoAberta(conexaoCentral());
+    return !TransacaoAberta(QSqlDatabase::database(nomeConexaoCentral(), false));
 }
 
+// Opened again with the settings of the session that was lost; a central
+// connection never opened here is opened from the configuration file.
 bool reabreCentral() {
-    QSqlDatabase c = conexaoCentral();
-    c.close();
-    return AbreConexao(conexaoCentral(), QString(), 0);
+    QSqlDatabase c = QSqlDatabase::database(nomeConexaoCentral(), false);
+    if (c.databaseName().isEmpty()) {
+        c.close();
+        return AbreConexao(c, QString(), 0);
+    }
+    FechaConexaoPerdida(c);
+    return ReabreSePerdida(c) == EstadoReabertura::Reaberta;
 }
 
 QString textoInstrucao(const Dialeto::LeituraSemBloqueio& l) {
@@ -285,9 +291,9 @@ bool executaEscrita(bool loja, const QString& sql, const QVariantList& parametro
             garanteTempoLimite(c, dialetoPor(loja), tempoRepouso(loja), falha, origem);
         if (roda(c, sql, parametros, nullptr, falha, origem))
             return true;
+        // Repetir opens a lost connection again (TrataErro) before this
+        // runs once more.
         if (!TrataErro(falha, true, true))
-            return false;
-        if (podeReabrir(loja, falha) && !reabreCentral())
             return false;
     }
 }
@@ -317,9 +323,11 @@ bool Executa_Select(ResultadoSql& resultado, const QString& tabelas, const QStri
         return false;
 
     QSqlDatabase c = erp ? conexaoErp() : conexaoPor(loja);
-    // A store keeps the statement time-out of its session, set when it opened.
-    const int limite = (erp || semTempoLimite) ? 0 : loja ? TempoInstrucaoLoja() : 500;
-    const int repouso = tempoRepouso(loja);
+    // A store keeps the statement time-out of its session, set when it opened;
+    // the outside ERP always runs under its own (Tempo Instrucao of its
+    // section): an ERP that stops answering must not hold the program.
+    const int limite = erp ? TempoInstrucaoErp() : semTempoLimite ? 0 : loja ? TempoInstrucaoLoja() : 500;
+    const int repouso = erp ? limite : tempoRepouso(loja);
     // The time-out is set once per session and value: a select under the
     // value in force costs no round trip. Without a limit, inside a
     // transaction and on the outside ERP the session goes back to rest after.
@@ -386,8 +394,8 @@ bool ExecutaConsultas(QList<ResultadoSql>& resultados, const QList<ConsultaSql>&
     if (!loja && !conexaoCentral().isOpen() && !AbreConexao(conexaoCentral(), QString(), 0))
         return false;
     QSqlDatabase c = erp ? conexaoErp() : conexaoPor(loja);
-    const int limite = erp ? 0 : loja ? TempoInstrucaoLoja() : 500;
-    const bool voltaAoRepouso = erp || TransacaoAberta(c);
+    const int limite = erp ? TempoInstrucaoErp() : loja ? TempoInstrucaoLoja() : 500;
+    const bool voltaAoRepouso = !erp && TransacaoAberta(c);
     Falha falha;
     bool ok = garanteTempoLimite(c, d, limite, falha, origem);
     if (ok && !c.isOpen()) {

@@ -7,6 +7,7 @@
 #include <sql.h>
 #include <sqlext.h>
 
+#include "core/configuracao/Conexoes.h"
 #include "core/dados/Dialeto.h"
 #include "core/dados/InstrucaoRegistrada.h"
 
@@ -51,6 +52,8 @@ bool TransacaoAberta(const QSqlDatabase& conexao) {
 }
 
 Transacao::Transacao(QSqlDatabase conexao) : conexao_(std::move(conexao)) {
+    // A session lost since its last use is opened again before the work starts.
+    ReabreSePerdida(conexao_);
     if (!conexao_.isOpen()) {
         falha_.codigo = CodigoFalha::Geral;
         falha_.texto = QStringLiteral("Conexão fechada.");
@@ -70,12 +73,22 @@ Transacao::~Transacao() {
 bool Transacao::confirma() {
     if (!ativa_)
         return false;
-    if (conexao_.commit()) {
+    // A session that died under the transaction took its work with it; a
+    // driver may still answer a COMMIT on it with success (it has nothing
+    // left to send), so the session is asked before and after.
+    if (!ConexaoPerdida(conexao_) && conexao_.commit() && !ConexaoPerdida(conexao_)) {
         ativa_ = false;
         confirmada_ = true;
         return true;
     }
-    falha_ = falhaDeSql(conexao_, QStringLiteral("Transacao"));
+    if (ConexaoPerdida(conexao_)) {
+        falha_ = Falha{CodigoFalha::Geral, MsgConexaoPerdida, QStringLiteral("Transacao"), {}};
+    } else {
+        falha_ = falhaDeSql(conexao_, QStringLiteral("Transacao"));
+        if (falha_.vazia())
+            falha_ = Falha{CodigoFalha::Geral, QStringLiteral("A transação não foi confirmada."),
+                           QStringLiteral("Transacao"), {}};
+    }
     desfaz();
     return false;
 }
@@ -84,14 +97,17 @@ bool Transacao::desfaz() {
     if (!ativa_)
         return false;
     ativa_ = false;
-    if (conexao_.rollback())
+    const bool perdida = ConexaoPerdida(conexao_);
+    if (conexao_.rollback() && !perdida)
         return true;
     if (falha_.vazia())
-        falha_ = falhaDeSql(conexao_, QStringLiteral("Transacao"));
+        falha_ = perdida ? Falha{CodigoFalha::Geral, MsgConexaoPerdida, QStringLiteral("Transacao"), {}}
+                         : falhaDeSql(conexao_, QStringLiteral("Transacao"));
     // The driver keeps auto-commit off after a rollback it could not send, so
-    // every later statement would believe itself inside this transaction.
-    if (TransacaoAberta(conexao_))
-        conexao_.close();
+    // every later statement would believe itself inside this transaction: the
+    // session is closed, and opened again on the connection's next use.
+    if (perdida || TransacaoAberta(conexao_))
+        FechaConexaoPerdida(conexao_);
     return false;
 }
 

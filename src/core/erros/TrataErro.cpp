@@ -54,9 +54,16 @@ bool transacaoAberta(const QSqlDatabase& db) {
 }
 
 void desfazTransacaoCentral() {
-    QSqlDatabase db = conexaoCentral();
+    QSqlDatabase db = QSqlDatabase::database(nomeConexaoCentral(), false);
     if (!db.isOpen() || !transacaoAberta(db))
         return;
+    // The server discarded the work with the session; the rollback cannot
+    // reach it, and that is no failure of its own to show.
+    if (ConexaoPerdida(db)) {
+        if (!db.rollback() || transacaoAberta(db))
+            FechaConexaoPerdida(db);
+        return;
+    }
     if (db.rollback())
         return;
     const Falha f = falhaDeSql(db, db.driverName());
@@ -163,6 +170,9 @@ bool TrataErro(const Falha& falha, bool cancelar, bool repetir, bool rollback, b
         EncerraPrograma();
     if (escolha == QLatin1String("REPETIR")) {
         CursorEspera();
+        // The step runs again on live connections: one lost since (or by)
+        // the failure is opened again first.
+        ReabreConexoesPerdidas();
         return true;
     }
     if (escolha == QLatin1String("CONEXAO")) {

@@ -1,5 +1,5 @@
 #pragma once
-// Stores that do not answer, on loopback only: one port whose connections the
+// Database servers that do not answer, on loopback only: one port whose connections the
 // kernel completes but nobody ever answers (never accepted), and one whose
 // connect never completes (listen queue of zero, already full, so every
 // further handshake is dropped and retried until the client gives up).
@@ -14,9 +14,9 @@
 
 namespace tarimo::teste {
 
-class LojaMuda {
+class ServidorMudo {
 public:
-    LojaMuda() {
+    ServidorMudo() {
         silenciosa_ = escuta(8);
         cheia_ = escuta(0);
         // Fills the queue of the second one.
@@ -29,14 +29,14 @@ public:
         }
         ::usleep(100 * 1000);
     }
-    ~LojaMuda() {
+    ~ServidorMudo() {
         for (int c : enchimento_)
             ::close(c);
         ::close(silenciosa_);
         ::close(cheia_);
     }
-    LojaMuda(const LojaMuda&) = delete;
-    LojaMuda& operator=(const LojaMuda&) = delete;
+    ServidorMudo(const ServidorMudo&) = delete;
+    ServidorMudo& operator=(const ServidorMudo&) = delete;
 
     int portaSilenciosa() const { return portaDe(silenciosa_); }
     int portaCheia() const { return portaDe(cheia_); }
@@ -67,4 +67,9 @@ private:
     std::vector<int> enchimento_;
 };
 
+} // namespace tarimo::teste
+
+namespace tarimo::teste {
+// The stores of the POS check tests are such servers.
+using LojaMuda = ServidorMudo;
 } // namespace tarimo::teste
