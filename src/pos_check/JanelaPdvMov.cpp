@@ -425,14 +425,15 @@ bool JanelaPdvMov::conectada() const {
     return cmdCon_->text() != CaptionConectar;
 }
 
+// The legends show the colours the grid paints with (Label7, Label8, Label12).
 QColor JanelaPdvMov::corPendencia() const {
-    return label7_->palette().color(QPalette::Window);
+    return gradeFiscal_->corDestaque(Destaque::Pendencia);
 }
 QColor JanelaPdvMov::corCancelado() const {
-    return label8_->palette().color(QPalette::Window);
+    return gradeFiscal_->corDestaque(Destaque::Cancelado);
 }
 QColor JanelaPdvMov::corAtencao() const {
-    return label12_->palette().color(QPalette::Window);
+    return gradeFiscal_->corDestaque(Destaque::Atencao);
 }
 
 bool JanelaPdvMov::eventFilter(QObject* alvo, QEvent* evento) {

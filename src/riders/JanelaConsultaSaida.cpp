@@ -229,7 +229,7 @@ void JanelaConsultaSaida::ConsultaSaidas() {
                 const int linha = grade_->adicionaLinha(r.linhas[i].celulas);
                 totais_ << r.linhas[i].total;
                 if (r.linhas[i].total) {
-                    grade_->defineCorFundoLinha(linha, CorTotalSaidas);
+                    grade_->defineDestaqueLinha(linha, Destaque::Total);
                     grade_->defineNegritoLinha(linha, true);
                 }
                 pb_->setValue(i + 1);

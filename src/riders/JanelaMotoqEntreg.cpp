@@ -69,7 +69,7 @@ JanelaMotoqEntreg::JanelaMotoqEntreg(QWidget* pai) : QDialog(pai) {
     g->addWidget(gravar, 5, 4);
     InstalaEnterComoTab(this);
 
-    connect(txtCod_, &QLineEdit::editingFinished, this, &JanelaMotoqEntreg::saiCodigo);
+    ValidaAoSair(txtCod_, this, [this] { saiCodigo(); });
     connect(pesq, &QPushButton::clicked, this, &JanelaMotoqEntreg::pesquisa);
     connect(mskDtSai_, &QLineEdit::editingFinished, this, [this] {
         const QDate d = DataDaCaixa(mskDtSai_);

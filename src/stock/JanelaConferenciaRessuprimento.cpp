@@ -272,7 +272,7 @@ void JanelaConferenciaRessuprimento::monta() {
     connect(timer2_, &QTimer::timeout, this, [this] { lblQtdeMaior_->setVisible(!lblQtdeMaior_->isVisible()); });
     connect(timer3_, &QTimer::timeout, this, &JanelaConferenciaRessuprimento::tickRelogio);
 
-    connect(txtCdTransf_, &QLineEdit::editingFinished, this, [this] {
+    ValidaAoSair(txtCdTransf_, this, [this] {
         if (valorNumerico(txtCdTransf_->text()) == 0 || !SoNumeros(txtCdTransf_->text()).size())
             txtCdTransf_->setText(QStringLiteral("0"));
         if (valorNumerico(txtCdTransf_->text()) != conf_.codigo())
@@ -466,21 +466,22 @@ void JanelaConferenciaRessuprimento::preencheItens() {
     const auto& itens = conf_.pendentes();
     grade1_->defineLinhas(1);
     grade1_->defineLinhas(qMax(2, int(itens.size()) + 1));
-    const QColor fora = palette().color(QPalette::ToolTipBase);
-    const QColor maior = palette().color(QPalette::Inactive, QPalette::WindowText);
     for (int i = 0; i < itens.size(); ++i) {
         const auto& it = itens[i];
         const int l = i + 1;
-        const QStringList campos{it.cdBarra,       it.endereco,
+        // a product outside the list has no bar code of the list: its first
+        // column shows its product code, zero-padded like every other code
+        const bool fora = it.estado == EstadoItem::ForaDaLista;
+        const QStringList campos{fora ? seis(it.cdProd) : it.cdBarra, it.endereco,
                                  it.dsProd,        it.qtAt.ptBr(),
                                  it.qtConf.ptBr(), QString::number(int(it.estado)),
                                  seis(it.cdProd),  it.estado == EstadoItem::ForaDaLista ? QString() : it.qtEst.ptBr()};
         for (int c = 0; c < campos.size(); ++c)
             grade1_->defineTexto(l, c, campos[c]);
         if (it.estado == EstadoItem::ForaDaLista)
-            grade1_->defineCorFundoLinha(l, fora);
+            grade1_->defineDestaqueLinha(l, Destaque::DicaFundo);
         else if (it.qtAt < it.qtConf)
-            grade1_->defineCorFundoLinha(l, maior);
+            grade1_->defineDestaqueLinha(l, Destaque::LegendaInativa);
         else
             grade1_->defineCorFundoLinha(l, QColor());
     }
@@ -515,7 +516,7 @@ void JanelaConferenciaRessuprimento::mostraFases() {
         for (int c = 0; c < campos.size(); ++c)
             grade2_->defineTexto(l, c, campos[c]);
         if (f[i].confirmada) {
-            grade2_->defineCorFundoLinha(l, QColor(128, 255, 128));
+            grade2_->defineDestaqueLinha(l, Destaque::Confirmado);
             grade2_->defineNegritoLinha(l, true);
         }
     }
@@ -650,6 +651,11 @@ void JanelaConferenciaRessuprimento::LeProduto() {
             txtQuant_->setText(QStringLiteral("1,00"));
             DaFoco(txtCdProd_);
         }
+    } else {
+        // the refused text stays for the operator to see, selected, so that
+        // the next scan replaces it instead of being appended to it
+        DaFoco(txtCdProd_);
+        txtCdProd_->selectAll();
     }
     progresso_->setValue(0);
     emLeitura_ = false;
@@ -990,7 +996,7 @@ bool JanelaConferenciaRessuprimento::eventFilter(QObject* alvo, QEvent* evento) 
         }
         if (ehEnter(k) && alvo != txtCdProd_ && qobject_cast<QWidget*>(alvo)) {
             if (alvo == txtCdTransf_)
-                emit txtCdTransf_->editingFinished();
+                ValidaAgora(txtCdTransf_);
             focusNextChild();
             return true;
         }

@@ -1,7 +1,10 @@
 #include "core/interface/Entrada.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -174,6 +177,61 @@ void InstalaSelecionaTexto(QLineEdit* caixa) {
         caixa->installEventFilter(new FiltroSelecao(caixa));
 }
 
+namespace {
+
+class ValidacaoAoSair final : public QObject {
+public:
+    ValidacaoAoSair(QLineEdit* caixa, std::function<void()> valida)
+        : QObject(caixa), valida_(std::move(valida)) {
+        setObjectName(QStringLiteral("ValidacaoAoSair"));
+    }
+
+    void roda() {
+        if (rodando_ || recente_)
+            return;
+        rodando_ = true;
+        recente_ = true;
+        QPointer<ValidacaoAoSair> vivo(this);
+        valida_();
+        if (!vivo)
+            return;
+        rodando_ = false;
+        // leaves reported before control returns to the event loop belong
+        // to this one
+        QTimer::singleShot(0, this, [this] { recente_ = false; });
+    }
+
+private:
+    std::function<void()> valida_;
+    bool rodando_ = false;
+    bool recente_ = false;
+};
+
+} // namespace
+
+void ValidaAoSair(QLineEdit* caixa, QObject* contexto, std::function<void()> valida) {
+    if (!caixa)
+        return;
+    auto* v = new ValidacaoAoSair(caixa, std::move(valida));
+    QObject::connect(caixa, &QLineEdit::editingFinished, contexto ? contexto : caixa, [v] { v->roda(); });
+}
+
+void ValidaAgora(QLineEdit* caixa) {
+    if (!caixa)
+        return;
+    if (auto* v = caixa->findChild<ValidacaoAoSair*>(QStringLiteral("ValidacaoAoSair"), Qt::FindDirectChildrenOnly))
+        v->roda();
+    else
+        emit caixa->editingFinished();
+}
+
+bool SaidaDoUsuario(const QEvent* evento) {
+    if (!evento || evento->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<const QFocusEvent*>(evento)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
 void DaFoco(QWidget* controle) {
     if (controle && controle->isEnabled() && controle->isVisible())
         controle->setFocus(Qt::TabFocusReason);
@@ -204,9 +262,17 @@ bool FiltroEnterComoTab::eventFilter(QObject* alvo, QEvent* evento) {
     auto* tecla = static_cast<QKeyEvent*>(evento);
     const Qt::KeyboardModifiers mods = tecla->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
 
-    // a focused button keeps Enter: it presses the button, as a click would
-    if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && mods == Qt::NoModifier &&
-        !qobject_cast<QAbstractButton*>(controle)) {
+    if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // Enter on a focused push button presses it, as a click would. A
+        // button that is not the window's default ignores Enter, and the key
+        // then travels up to the window, where it would move the focus on
+        // instead (OK going to Cancelar): the button's Enter ends here.
+        if (qobject_cast<QPushButton*>(controle) || qobject_cast<QToolButton*>(controle)) {
+            auto* botao = static_cast<QAbstractButton*>(controle);
+            if (botao->isEnabled() && !tecla->isAutoRepeat())
+                botao->click();
+            return true;
+        }
         int codigo = Enter;
         EnterComoTab(codigo, janela_);
         return true;

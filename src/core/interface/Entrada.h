@@ -4,7 +4,9 @@
 // proper case, the phone mask and multi-select list operations.
 #include <QObject>
 #include <QString>
+#include <functional>
 
+class QEvent;
 class QLineEdit;
 class QListWidget;
 class QWidget;
@@ -23,6 +25,21 @@ void InstalaFiltraTecla(QWidget* caixa, bool soInteiro);
 void SelecionaTexto(QLineEdit* caixa);
 // Makes the box select its whole text whenever it gets the focus.
 void InstalaSelecionaTexto(QLineEdit* caixa);
+
+// Runs `valida` when the user leaves the box (its editingFinished) once per
+// Enter or leave. The box reports a leave again when a message of the
+// validation takes the focus, or when a window's Enter both validates and
+// moves on: those repeats, while `valida` runs or in the same turn of the
+// event loop, are dropped, so the user sees one message per Enter.
+void ValidaAoSair(QLineEdit* caixa, QObject* contexto, std::function<void()> valida);
+// The same validation run at once (for a window that validates on Enter
+// itself before moving on); the leave that follows is then not run again.
+void ValidaAgora(QLineEdit* caixa);
+
+// true for a focus-out by which the user left the control; false for the
+// focus a message box or pop-up takes while the control keeps its place (a
+// validation on leaving that shows a message would otherwise run again).
+bool SaidaDoUsuario(const QEvent* evento);
 
 // Gives the control the focus only when it is enabled and visible.
 void DaFoco(QWidget* controle);
