@@ -425,15 +425,15 @@ bool JanelaPdvMov::conectada() const {
     return cmdCon_->text() != CaptionConectar;
 }
 
-// The legends show the colours the grid paints with (Label7, Label8, Label12).
+// The legends' colours paint the rows, as long as they show on the grid.
 QColor JanelaPdvMov::corPendencia() const {
-    return gradeFiscal_->corDestaque(Destaque::Pendencia);
+    return gradeFiscal_->corVisivel(label7_->palette().color(QPalette::Window), Destaque::Pendencia);
 }
 QColor JanelaPdvMov::corCancelado() const {
-    return gradeFiscal_->corDestaque(Destaque::Cancelado);
+    return gradeFiscal_->corVisivel(label8_->palette().color(QPalette::Window), Destaque::Cancelado);
 }
 QColor JanelaPdvMov::corAtencao() const {
-    return gradeFiscal_->corDestaque(Destaque::Atencao);
+    return gradeFiscal_->corVisivel(label12_->palette().color(QPalette::Window), Destaque::Atencao);
 }
 
 bool JanelaPdvMov::eventFilter(QObject* alvo, QEvent* evento) {

@@ -7,7 +7,9 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QCursor>
 #include <QListWidget>
+#include <QStyle>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -397,20 +399,76 @@ QString FormataTelefone(const QString& digitos) {
     return QStringLiteral("(%1) %2-%3").arg(dez.left(2), dez.mid(2, 4), dez.right(4));
 }
 
+namespace {
+const char* const PropriedadeDeMarcar = "tarimoListaDeMarcar";
+}
+
+void TornaListaDeMarcar(QListWidget* lista) {
+    if (!lista || ListaDeMarcar(lista))
+        return;
+    lista->setProperty(PropriedadeDeMarcar, true);
+    lista->setSelectionMode(QAbstractItemView::NoSelection);
+    auto prepara = [lista](int de, int ate) {
+        for (int i = de; i <= ate && i < lista->count(); ++i) {
+            QListWidgetItem* item = lista->item(i);
+            if (item->data(Qt::CheckStateRole).isValid())
+                continue;
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    };
+    prepara(0, lista->count() - 1);
+    QObject::connect(lista->model(), &QAbstractItemModel::rowsInserted, lista,
+                     [prepara](const QModelIndex&, int de, int ate) { prepara(de, ate); });
+    // a click on the entry's text ticks it as a click on its box does; the
+    // box itself is toggled by the view, so only clicks beside it count
+    QObject::connect(lista, &QListWidget::itemClicked, lista, [lista](QListWidgetItem* item) {
+        const QPoint p = lista->viewport()->mapFromGlobal(QCursor::pos());
+        const QRect r = lista->visualItemRect(item);
+        if (r.contains(p) && p.x() > r.left() + lista->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6)
+            MarcaItem(item, !ItemMarcado(item));
+    });
+}
+
+bool ListaDeMarcar(const QListWidget* lista) {
+    return lista && lista->property(PropriedadeDeMarcar).toBool();
+}
+
+bool ItemMarcado(const QListWidgetItem* item) {
+    if (!item)
+        return false;
+    // a check box shows only on entries that carry a check state (every
+    // list entry is checkable by default, so the flag says nothing)
+    if (item->data(Qt::CheckStateRole).isValid())
+        return item->checkState() == Qt::Checked;
+    return item->isSelected();
+}
+
+void MarcaItem(QListWidgetItem* item, bool marcar) {
+    if (!item)
+        return;
+    if (item->data(Qt::CheckStateRole).isValid())
+        item->setCheckState(marcar ? Qt::Checked : Qt::Unchecked);
+    else
+        item->setSelected(marcar);
+}
+
 void MarcaLista(QListWidget* lista, bool marcar) {
     if (!lista)
         return;
     for (int i = 0; i < lista->count(); ++i)
-        lista->item(i)->setSelected(marcar);
+        MarcaItem(lista->item(i), marcar);
 }
 
 void SelecaoUnica(QListWidget* lista, int indiceClicado) {
     if (!lista || indiceClicado < 0 || indiceClicado >= lista->count())
         return;
     const qlonglong dado = lista->item(indiceClicado)->data(Qt::UserRole).toLongLong();
-    for (QListWidgetItem* item : lista->selectedItems())
-        if (item->data(Qt::UserRole).toLongLong() != dado)
-            item->setSelected(false);
+    for (int i = 0; i < lista->count(); ++i) {
+        QListWidgetItem* item = lista->item(i);
+        if (ItemMarcado(item) && item->data(Qt::UserRole).toLongLong() != dado)
+            MarcaItem(item, false);
+    }
 }
 
 } // namespace tarimo

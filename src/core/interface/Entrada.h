@@ -9,6 +9,7 @@
 class QEvent;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QWidget;
 
 namespace tarimo {
@@ -95,6 +96,15 @@ QString NomeProprio(const QString& texto);
 // "(##) #####-####" for 11 (mobile: area code + nine digits); empty for 12 or
 // more; 8 or fewer give the empty mask "(  )     -    " and a message.
 QString FormataTelefone(const QString& digitos);
+
+// Check-style lists: every entry shows a check box and is marked by ticking
+// it (a click on its text or Space ticks it too), not by a highlight that a
+// stray click clears. Entries added later get their box unticked.
+void TornaListaDeMarcar(QListWidget* lista);
+bool ListaDeMarcar(const QListWidget* lista);
+// Ticked on a check-style list, selected on a plain one.
+bool ItemMarcado(const QListWidgetItem* item);
+void MarcaItem(QListWidgetItem* item, bool marcar);
 
 // Multi-select lists: every entry carries its integer item data in
 // Qt::UserRole (QListWidgetItem::setData(Qt::UserRole, codigo)).

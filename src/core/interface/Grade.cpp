@@ -715,15 +715,19 @@ QColor Grade::corDestaque(Destaque destaque) const {
         pedida = alternativa = QColor(0xC0, 0xFF, 0xC0);
         break;
     }
-    // The colour must stand out from the grid's base and carry readable
-    // text of the grid's own colour: a dark system colour as a background
-    // (a black bar under black text) reads no better than none.
-    const QColor base = p.color(QPalette::Base), texto = p.color(QPalette::Text);
-    auto visivel = [&](const QColor& c) {
-        return c.isValid() && c.rgb() != base.rgb() && ContrasteCores(c, base) >= 1.05 &&
-               ContrasteCores(c, texto) >= ContrasteMinimo;
-    };
-    return visivel(pedida) ? pedida : alternativa;
+    return destaqueVisivel(pedida) ? pedida : alternativa;
+}
+
+bool Grade::destaqueVisivel(const QColor& c) const {
+    // The colour must stand out from the grid's base, and not be the grid's
+    // own text colour (a bar of it reads as a blot, not as a highlight). The
+    // text on it is black or white, whichever reads (see textoDaCelula).
+    const QColor base = palette().color(QPalette::Base), texto = palette().color(QPalette::Text);
+    return c.isValid() && ContrasteCores(c, base) >= 1.1 && c.rgb() != texto.rgb();
+}
+
+QColor Grade::corVisivel(const QColor& pedida, Destaque destaque) const {
+    return destaqueVisivel(pedida) ? pedida : corDestaque(destaque);
 }
 
 void Grade::defineDestaqueLinha(int linha, Destaque destaque) {

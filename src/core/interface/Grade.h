@@ -106,6 +106,9 @@ public:
     // system colour that is the grid's base, such as a white "light" side on
     // a white grid, would paint nothing).
     QColor corDestaque(Destaque destaque) const;
+    // A colour a window takes from elsewhere (a legend the user may change)
+    // when it shows on this grid, else the intent's visible colour.
+    QColor corVisivel(const QColor& pedida, Destaque destaque) const;
     void defineDestaqueLinha(int linha, Destaque destaque);
     void defineDestaque(int linha, int coluna, Destaque destaque);
     // The text colour a cell shows: its own, else its row's, else the grid's
@@ -141,6 +144,7 @@ protected:
 
 private:
     void cliqueNoCabecalho(int coluna);
+    bool destaqueVisivel(const QColor& cor) const;
     ModeloGrade* modelo_;
     int bloqueiosOrdenacao_ = 0;
     int colunaOrdenada_ = -1;
