@@ -144,6 +144,13 @@ void JanelaConferenciaRessuprimento::monta() {
     lblQtdeMaior_ =
         rotulo(QStringLiteral("LBL_INF_PROD_QTDE_MAIOR"), frame1_,
                QStringLiteral("Checagem em andamento com produtos com a qtde superior a informada no ressuprimento."));
+    // the warnings blink: hidden, they keep their room, so the grids under
+    // them do not jump up and down every second
+    for (QLabel* aviso : {lblForaLista_, lblQtdeMaior_}) {
+        QSizePolicy politica = aviso->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        aviso->setSizePolicy(politica);
+    }
 
     grade1_ = new Grade(frame1_);
     grade1_->setObjectName(QStringLiteral("MSHFlexGrid1"));
@@ -240,7 +247,13 @@ void JanelaConferenciaRessuprimento::monta() {
         cmdGravar_->setObjectName(QStringLiteral("CmdGravar"));
         cmdInfFechar_ = new QPushButton(QStringLiteral("Fec&har"), pfLacre_);
         cmdInfFechar_->setObjectName(QStringLiteral("CmdInfFechar"));
+        auto* legendaLacre = new QLabel(QStringLiteral("Lacre"), pfLacre_);
+        legendaLacre->setBuddy(txtLacre_);
+        auto* legendaVolume = new QLabel(QStringLiteral("Quantidade de volumes"), pfLacre_);
+        legendaVolume->setBuddy(txtQtdeVolume_);
+        v->addWidget(legendaLacre);
         v->addWidget(txtLacre_);
+        v->addWidget(legendaVolume);
         v->addWidget(txtQtdeVolume_);
         v->addWidget(grade3_);
         auto* h = new QHBoxLayout;

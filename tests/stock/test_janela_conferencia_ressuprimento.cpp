@@ -461,3 +461,27 @@ TEST_F(JanelaConferencia, TextoRecusadoSelecionadoForaDaListaEExcessoLegivel) {
     EXPECT_NE(fundo.rgb(), g1->palette().color(QPalette::Base).rgb());
     EXPECT_GE(ContrasteCores(fundo, g1->corTextoMostrada(excesso, 0)), 4.5);
 }
+
+// The validated grid keeps its height while the warnings blink; the seal and
+// volume boxes have captions.
+TEST_F(JanelaConferencia, AvisosPiscandoNaoMudamAGradeELacreTemLegendas) {
+    abre(100);
+    leitura();
+    digita(caixa("TXT_CD_PROD"), QStringLiteral("7891000000038\r")); // outside the list: Timer1 blinks
+    processa();
+    ASSERT_TRUE(w<QTimer>("Timer1")->isActive());
+    Grade* g4 = grade("MSHFlexGrid4");
+    QLabel* aviso = w<QLabel>("LBL_INF_PROD_N_LISTA");
+    const QRect antes = g4->geometry();
+    for (int i = 0; i < 4; ++i) {
+        aviso->setVisible(!aviso->isVisible());
+        processa();
+        EXPECT_EQ(g4->geometry(), antes) << "the grid moved or changed height";
+    }
+
+    QStringList legendas;
+    for (QLabel* l : j->findChildren<QLabel*>())
+        if (l->buddy() == caixa("TXT_LACRE") || l->buddy() == caixa("TXT_QTDE_VOLUME"))
+            legendas << l->text();
+    EXPECT_EQ(legendas.size(), 2);
+}
