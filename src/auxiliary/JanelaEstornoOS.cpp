@@ -61,7 +61,7 @@ JanelaEstornoOS::JanelaEstornoOS(QWidget* pai)
 }
 
 bool JanelaEstornoOS::eventFilter(QObject* alvo, QEvent* evento) {
-    if (evento->type() == QEvent::FocusOut) {
+    if (SaidaDoUsuario(evento)) {
         if (alvo == mskAno_) {
             bool ok = false;
             const int ano = mskAno_->text().trimmed().toInt(&ok);

@@ -39,7 +39,7 @@ JanelaCustoMedio::JanelaCustoMedio(QWidget* pai) : QWidget(pai) {
     auto* g = new QGridLayout(this);
     lstFilial_ = new QListWidget(this);
     lstFilial_->setObjectName(QStringLiteral("LST_FILIAL"));
-    lstFilial_->setSelectionMode(QAbstractItemView::MultiSelection);
+    TornaListaDeMarcar(lstFilial_);
     chkFiliais_ = new QCheckBox(QStringLiteral("Todas as filiais"), this);
     chkFiliais_->setObjectName(QStringLiteral("CHK_FILIAIS"));
     auto* tipo = new QGroupBox(QStringLiteral("Tipo de geração"), this);
@@ -133,7 +133,7 @@ bool JanelaCustoMedio::carrega() {
     estado().cdEmp = 1;
     CarregaLista(lstFilial_, QStringLiteral("PRC_FILIAL"), QStringLiteral("NM_FANT"), QStringLiteral("CD_FILIAL"),
                  QStringLiteral("CD_EMP = 1"), QStringLiteral("NM_FANT"));
-    lstFilial_->clearSelection();
+    MarcaLista(lstFilial_, false);
     optMedia_->setChecked(true);
     return true;
 }
@@ -141,7 +141,7 @@ bool JanelaCustoMedio::carrega() {
 QList<qint32> JanelaCustoMedio::filiaisSelecionadas() const {
     QList<qint32> f;
     for (int i = 0; i < lstFilial_->count(); ++i)
-        if (lstFilial_->item(i)->isSelected())
+        if (ItemMarcado(lstFilial_->item(i)))
             f << lstFilial_->item(i)->data(Qt::UserRole).toInt();
     return f;
 }

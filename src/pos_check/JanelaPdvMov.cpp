@@ -434,14 +434,15 @@ bool JanelaPdvMov::conectada() const {
     return cmdCon_->text() != CaptionConectar;
 }
 
+// The legends' colours paint the rows, as long as they show on the grid.
 QColor JanelaPdvMov::corPendencia() const {
-    return label7_->palette().color(QPalette::Window);
+    return gradeFiscal_->corVisivel(label7_->palette().color(QPalette::Window), Destaque::Pendencia);
 }
 QColor JanelaPdvMov::corCancelado() const {
-    return label8_->palette().color(QPalette::Window);
+    return gradeFiscal_->corVisivel(label8_->palette().color(QPalette::Window), Destaque::Cancelado);
 }
 QColor JanelaPdvMov::corAtencao() const {
-    return label12_->palette().color(QPalette::Window);
+    return gradeFiscal_->corVisivel(label12_->palette().color(QPalette::Window), Destaque::Atencao);
 }
 
 bool JanelaPdvMov::eventFilter(QObject* alvo, QEvent* evento) {

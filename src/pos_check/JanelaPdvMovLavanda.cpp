@@ -18,6 +18,7 @@
 #include "core/configuracao/Versao.h"
 #include "core/dados/Dados.h"
 #include "core/interface/Dialogos.h"
+#include "core/interface/Entrada.h"
 #include "core/interface/Grade.h"
 #include "core/interface/Mensagens.h"
 
@@ -157,14 +158,13 @@ void JanelaPdvMovLavanda::Pesquisa() {
     setEnabled(false);
     const ResultadoLavanda r = ConfereLavanda(f);
     grade_->defineLinhas(r.linhas.isEmpty() ? 2 : 1);
-    const QColor claro = QApplication::palette().color(QPalette::Light);
     {
         PreenchimentoGrade preenchendo(*grade_);
         for (const LinhaLavanda& l : r.linhas) {
             const int linha = grade_->adicionaLinha(l.celulas);
             if (l.diferente)
                 for (int c = 0; c <= ColunaLavanda::StatusTarimo; ++c)
-                    grade_->defineCorFundo(linha, c, claro);
+                    grade_->defineDestaque(linha, c, Destaque::Claro);
         }
     }
     lblTotPdv_->setText(r.totalPdv.ptBr());
@@ -189,7 +189,7 @@ void JanelaPdvMovLavanda::menuNaLinha(int linha) {
 }
 
 bool JanelaPdvMovLavanda::eventFilter(QObject* alvo, QEvent* evento) {
-    if (alvo == txtFilial_ && evento->type() == QEvent::FocusOut)
+    if (alvo == txtFilial_ && SaidaDoUsuario(evento))
         BuscaDadosFilial();
     if (alvo == grade_->viewport() && evento->type() == QEvent::MouseButtonRelease) {
         auto* m = static_cast<QMouseEvent*>(evento);

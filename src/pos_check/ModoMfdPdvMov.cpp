@@ -159,13 +159,12 @@ void ModoMfdPdvMov::analisa() {
         return;
     }
     if (!r.linhas.isEmpty()) {
-        const QColor cor = QApplication::palette().color(QPalette::Active, QPalette::Highlight);
         PreenchimentoGrade preenchendo(*grade_);
         grade_->defineLinhas(1);
         for (const LinhaMfd& l : r.linhas) {
             const int n = grade_->adicionaLinha(l.celulas);
             if (l.pintada) {
-                grade_->defineCorFundoLinha(n, cor);
+                grade_->defineDestaqueLinha(n, Destaque::SelecaoAtiva);
                 grade_->defineNegritoLinha(n, true);
             }
         }

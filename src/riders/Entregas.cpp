@@ -114,6 +114,8 @@ RespostaSaida RegistraSaida(const PedidoSaida& p, const QString& versao) {
         return resposta;
     }
     const VendaLoja venda = *resposta.venda;
+    if (p.aoEncontrarVenda)
+        p.aoEncontrarVenda(venda);
     // Measured against the server's clock now, not when the window was cleared.
     const QDateTime agoraServidor = MomentoServidor();
     if (!agoraServidor.isValid())

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 
 #include "core/dados/Dinheiro.h"
 
@@ -40,6 +41,9 @@ struct PedidoSaida {
     qint32 cdCx = 0;
     qint32 nrEcf = 0;
     QDate dataVenda;
+    // Called as soon as the sale is found, before any question, so that the
+    // window shows the coupon's value and quote while the user answers.
+    std::function<void(const VendaLoja&)> aoEncontrarVenda;
 };
 
 enum class ResultadoSaida {

@@ -29,7 +29,7 @@ namespace {
 QList<qint32> selecionados(const QListWidget* lista) {
     QList<qint32> codigos;
     for (int i = 0; i < lista->count(); ++i)
-        if (lista->item(i)->isSelected())
+        if (ItemMarcado(lista->item(i)))
             codigos << lista->item(i)->data(Qt::UserRole).toInt();
     return codigos;
 }
@@ -62,10 +62,10 @@ JanelaConsultaSaida::JanelaConsultaSaida(QWidget* pai) : QWidget(pai) {
     auto* g = new QGridLayout(this);
     lstFilial_ = new QListWidget;
     lstFilial_->setObjectName(QStringLiteral("LST_FILIAL"));
-    lstFilial_->setSelectionMode(QAbstractItemView::MultiSelection);
+    TornaListaDeMarcar(lstFilial_);
     lstMotoq_ = new QListWidget;
     lstMotoq_->setObjectName(QStringLiteral("LST_MOTOQ"));
-    lstMotoq_->setSelectionMode(QAbstractItemView::MultiSelection);
+    TornaListaDeMarcar(lstMotoq_);
     chkTodasFiliais_ = new QCheckBox(QStringLiteral("Todas as filiais"));
     chkTodasFiliais_->setObjectName(QStringLiteral("CHK_TODAS_FILIAIS"));
     chkMotoq_ = new QCheckBox(QStringLiteral("Todos os motoqueiros"));
@@ -177,8 +177,8 @@ void JanelaConsultaSaida::Limpar() {
     referencia_ = MomentoServidor().date();
     chkTodasFiliais_->setChecked(false);
     chkMotoq_->setChecked(false);
-    lstFilial_->clearSelection();
-    lstMotoq_->clearSelection();
+    MarcaLista(lstFilial_, false);
+    MarcaLista(lstMotoq_, false);
     DaFoco(lstFilial_);
     cmdCopiar_->setEnabled(false);
 }
@@ -229,7 +229,7 @@ void JanelaConsultaSaida::ConsultaSaidas() {
                 const int linha = grade_->adicionaLinha(r.linhas[i].celulas);
                 totais_ << r.linhas[i].total;
                 if (r.linhas[i].total) {
-                    grade_->defineCorFundoLinha(linha, CorTotalSaidas);
+                    grade_->defineDestaqueLinha(linha, Destaque::Total);
                     grade_->defineNegritoLinha(linha, true);
                 }
                 pb_->setValue(i + 1);

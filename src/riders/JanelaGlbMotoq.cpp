@@ -56,7 +56,7 @@ JanelaGlbMotoq::JanelaGlbMotoq(QWidget* pai) : QDialog(pai) {
     g->addWidget(grade_, 5, 0, 1, 3);
     InstalaEnterComoTab(this);
 
-    connect(txtCod_, &QLineEdit::editingFinished, this, &JanelaGlbMotoq::saiCodigo);
+    ValidaAoSair(txtCod_, this, [this] { saiCodigo(); });
     connect(grava, &QPushButton::clicked, this, [this] {
         if (!CodigoMotoqueiro(txtCod_->text())) {
             MsgInconsistencia(QStringLiteral("Código do motoqueiro inválido!"));

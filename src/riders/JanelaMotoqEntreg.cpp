@@ -69,7 +69,7 @@ JanelaMotoqEntreg::JanelaMotoqEntreg(QWidget* pai) : QDialog(pai) {
     g->addWidget(gravar, 5, 4);
     InstalaEnterComoTab(this);
 
-    connect(txtCod_, &QLineEdit::editingFinished, this, &JanelaMotoqEntreg::saiCodigo);
+    ValidaAoSair(txtCod_, this, [this] { saiCodigo(); });
     connect(pesq, &QPushButton::clicked, this, &JanelaMotoqEntreg::pesquisa);
     connect(mskDtSai_, &QLineEdit::editingFinished, this, [this] {
         const QDate d = DataDaCaixa(mskDtSai_);
@@ -136,14 +136,20 @@ void JanelaMotoqEntreg::grava() {
         return falha(QStringLiteral("Cupom inválido."), txtEcf_);
     if (!data.isValid())
         return falha(QStringLiteral("Data da venda invalida."), mskDtSai_);
+    // the previous coupon's value never stands beside this one's questions
+    lblNrOrc_->clear();
+    lblVlrVd_->clear();
+    const auto mostraVenda = [this](const VendaLoja& v) {
+        mskDtSai_->setText(v.dtVd.toString(QStringLiteral("dd/MM/yyyy")));
+        lblNrOrc_->setText(v.nrOrc == 0 ? QString() : QString::number(v.nrOrc));
+        lblVlrVd_->setText(v.vlrLiqVd.ptBr());
+    };
     CursorEspera();
-    const RespostaSaida r = RegistraSaida(PedidoSaida{filial_, *motoqueiro, *caixa, *cupom, data}, VersaoMotoqueiros());
+    PedidoSaida pedido{filial_, *motoqueiro, *caixa, *cupom, data, mostraVenda};
+    const RespostaSaida r = RegistraSaida(pedido, VersaoMotoqueiros());
     CursorPadrao();
-    if (r.venda) {
-        mskDtSai_->setText(r.venda->dtVd.toString(QStringLiteral("dd/MM/yyyy")));
-        lblNrOrc_->setText(r.venda->nrOrc == 0 ? QString() : QString::number(r.venda->nrOrc));
-        lblVlrVd_->setText(r.venda->vlrLiqVd.ptBr());
-    }
+    if (r.venda)
+        mostraVenda(*r.venda);
     switch (r.resultado) {
     case ResultadoSaida::Gravada:
         Limpar();

@@ -90,7 +90,7 @@ JanelaMovMotoq::JanelaMovMotoq(QWidget* pai) : QWidget(pai) {
     g->addWidget(lblVersao_, 5, 0, 1, 6);
     InstalaEnterComoTab(this);
 
-    connect(txtCod_, &QLineEdit::editingFinished, this, &JanelaMovMotoq::escolheMotoqueiro);
+    ValidaAoSair(txtCod_, this, [this] { escolheMotoqueiro(); });
     connect(pesq, &QPushButton::clicked, this, &JanelaMovMotoq::pesquisa);
     connect(grade_, &QAbstractItemView::doubleClicked, this,
             [this](const QModelIndex&) { alternaMarca(grade_->linhaCorrente()); });

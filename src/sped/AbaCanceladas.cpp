@@ -175,7 +175,7 @@ void AbaCanceladas::mostra(const BuscaCanceladas& busca) {
     selecao_->aposBusca();
     for (int linha = 1; linha < grade_->linhas() && !notas_.isEmpty(); ++linha)
         for (int c = 7; c < CdNfComparacao + 2; ++c)
-            grade_->defineCorFundo(linha, c, CorColunasTarimo);
+            grade_->defineDestaque(linha, c, Destaque::ColunasCentral);
     moldura_.lblQtd()->setText(QuatroDigitos(notas_.size()));
     const TextosBuscaCanceladas t = TextosDaBuscaCanceladas(busca);
     moldura_.lblInfo()->setText(t.info);

@@ -153,7 +153,7 @@ void AbaChaves::mostra(const BuscaChaves& busca, OrigemChave origem) {
                  n.nota.numero, n.valor.ptBr(), n.destinatario, QString::number(n.nota.cdNf),
                  QString::number(n.destOrig), n.chave, QString(), motivoDaLinha(n), QString::number(i)});
             if (!n.chave.isEmpty() && !n.gravavel())
-                grade_->defineCorFundoLinha(linha, CorDocumentoInvalido);
+                grade_->defineDestaqueLinha(linha, Destaque::DocumentoInvalido);
         }
     }
     selecao_->aposBusca();

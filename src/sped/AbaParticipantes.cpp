@@ -46,7 +46,7 @@ void pintaErros(Grade& g, int colunaErro, int primeira) {
     for (int l = 1; l < g.linhas(); ++l)
         if (g.texto(l, colunaErro) == QLatin1String("1"))
             for (int c = primeira; c <= colunaErro; ++c)
-                g.defineCorFundo(l, c, CorDocumentoInvalido);
+                g.defineDestaque(l, c, Destaque::DocumentoInvalido);
 }
 
 } // namespace
@@ -498,7 +498,7 @@ void AbaParticipantes::mostra(const BuscaNotas& busca) {
     for (int l = 1; l < gradePart_->linhas() && !notas_.isEmpty(); ++l)
         if (gradePart_->texto(l, colpart::ErroDocumento) == QLatin1String("1"))
             for (int c = colpart::Documento; c <= colpart::Indice; ++c)
-                gradePart_->defineCorFundo(l, c, CorDocumentoInvalido);
+                gradePart_->defineDestaque(l, c, Destaque::DocumentoInvalido);
     mostraGrade(SubOpcao::NaoLocalizados);
     contagem(int(notas_.size()), busca.localizados, busca.naoLocalizados, busca.ambiguos);
     const bool qualquer = chkAltParticip_->isChecked() || chkForZero_->isChecked();

@@ -139,7 +139,7 @@ JanelaSped::JanelaSped(QWidget* pai) : QDialog(pai) {
     lstGrpEcon_ = new QListWidget(frame_);
     lstGrpEcon_->setObjectName(QStringLiteral("LST_GRP_ECON"));
     lstGrpEcon_->setToolTip(QStringLiteral("Grupos econômicos cadastrados"));
-    lstGrpEcon_->setSelectionMode(QAbstractItemView::MultiSelection);
+    TornaListaDeMarcar(lstGrpEcon_);
     caixaGrupos->addWidget(tituloGrupos);
     caixaGrupos->addWidget(lstGrpEcon_);
     filtros->addLayout(caixaGrupos);
@@ -150,7 +150,7 @@ JanelaSped::JanelaSped(QWidget* pai) : QDialog(pai) {
     lstFilial_ = new QListWidget(frame_);
     lstFilial_->setObjectName(QStringLiteral("LST_FILIAL"));
     lstFilial_->setToolTip(QStringLiteral("Relação de filiais"));
-    lstFilial_->setSelectionMode(QAbstractItemView::MultiSelection);
+    TornaListaDeMarcar(lstFilial_);
     caixaFiliais->addWidget(chkTodasFiliais_);
     caixaFiliais->addWidget(lstFilial_);
     filtros->addLayout(caixaFiliais);
@@ -321,7 +321,7 @@ void JanelaSped::Limpar() {
     CarregaGruposEconomicos(lstGrpEcon_, estado().cdUsu, false);
     lstFilial_->clear();
     if (lstGrpEcon_->count() > 0) {
-        lstGrpEcon_->item(0)->setSelected(true);
+        MarcaItem(lstGrpEcon_->item(0), true);
         lstGrpEcon_->setCurrentRow(0, QItemSelectionModel::NoUpdate);
         CarregaFiliais(lstFilial_, qint16(lstGrpEcon_->item(0)->data(Qt::UserRole).toInt()), true);
     }
@@ -370,7 +370,7 @@ FiltroSped JanelaSped::filtro() const {
 QList<QPair<qint32, bool>> JanelaSped::entradasFiliais() const {
     QList<QPair<qint32, bool>> r;
     for (int i = 0; i < lstFilial_->count(); ++i)
-        r << qMakePair(qint32(lstFilial_->item(i)->data(Qt::UserRole).toInt()), lstFilial_->item(i)->isSelected());
+        r << qMakePair(qint32(lstFilial_->item(i)->data(Qt::UserRole).toInt()), ItemMarcado(lstFilial_->item(i)));
     return r;
 }
 
@@ -393,14 +393,14 @@ void JanelaSped::reiniciaCancelamento() {
 QList<qint32> JanelaSped::filiaisMarcadas() const {
     QList<qint32> r;
     for (int i = 0; i < lstFilial_->count(); ++i)
-        if (lstFilial_->item(i)->isSelected())
+        if (ItemMarcado(lstFilial_->item(i)))
             r << lstFilial_->item(i)->data(Qt::UserRole).toInt();
     return r;
 }
 
 qint32 JanelaSped::grupoSelecionado() const {
     for (int i = 0; i < lstGrpEcon_->count(); ++i)
-        if (lstGrpEcon_->item(i)->isSelected())
+        if (ItemMarcado(lstGrpEcon_->item(i)))
             return lstGrpEcon_->item(i)->data(Qt::UserRole).toInt();
     return 0;
 }

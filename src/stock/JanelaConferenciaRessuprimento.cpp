@@ -144,6 +144,13 @@ void JanelaConferenciaRessuprimento::monta() {
     lblQtdeMaior_ =
         rotulo(QStringLiteral("LBL_INF_PROD_QTDE_MAIOR"), frame1_,
                QStringLiteral("Checagem em andamento com produtos com a qtde superior a informada no ressuprimento."));
+    // the warnings blink: hidden, they keep their room, so the grids under
+    // them do not jump up and down every second
+    for (QLabel* aviso : {lblForaLista_, lblQtdeMaior_}) {
+        QSizePolicy politica = aviso->sizePolicy();
+        politica.setRetainSizeWhenHidden(true);
+        aviso->setSizePolicy(politica);
+    }
 
     grade1_ = new Grade(frame1_);
     grade1_->setObjectName(QStringLiteral("MSHFlexGrid1"));
@@ -240,7 +247,13 @@ void JanelaConferenciaRessuprimento::monta() {
         cmdGravar_->setObjectName(QStringLiteral("CmdGravar"));
         cmdInfFechar_ = new QPushButton(QStringLiteral("Fec&har"), pfLacre_);
         cmdInfFechar_->setObjectName(QStringLiteral("CmdInfFechar"));
+        auto* legendaLacre = new QLabel(QStringLiteral("Lacre"), pfLacre_);
+        legendaLacre->setBuddy(txtLacre_);
+        auto* legendaVolume = new QLabel(QStringLiteral("Quantidade de volumes"), pfLacre_);
+        legendaVolume->setBuddy(txtQtdeVolume_);
+        v->addWidget(legendaLacre);
         v->addWidget(txtLacre_);
+        v->addWidget(legendaVolume);
         v->addWidget(txtQtdeVolume_);
         v->addWidget(grade3_);
         auto* h = new QHBoxLayout;
@@ -272,7 +285,7 @@ void JanelaConferenciaRessuprimento::monta() {
     connect(timer2_, &QTimer::timeout, this, [this] { lblQtdeMaior_->setVisible(!lblQtdeMaior_->isVisible()); });
     connect(timer3_, &QTimer::timeout, this, &JanelaConferenciaRessuprimento::tickRelogio);
 
-    connect(txtCdTransf_, &QLineEdit::editingFinished, this, [this] {
+    ValidaAoSair(txtCdTransf_, this, [this] {
         if (valorNumerico(txtCdTransf_->text()) == 0 || !SoNumeros(txtCdTransf_->text()).size())
             txtCdTransf_->setText(QStringLiteral("0"));
         if (valorNumerico(txtCdTransf_->text()) != conf_.codigo())
@@ -466,21 +479,22 @@ void JanelaConferenciaRessuprimento::preencheItens() {
     const auto& itens = conf_.pendentes();
     grade1_->defineLinhas(1);
     grade1_->defineLinhas(qMax(2, int(itens.size()) + 1));
-    const QColor fora = palette().color(QPalette::ToolTipBase);
-    const QColor maior = palette().color(QPalette::Inactive, QPalette::WindowText);
     for (int i = 0; i < itens.size(); ++i) {
         const auto& it = itens[i];
         const int l = i + 1;
-        const QStringList campos{it.cdBarra,       it.endereco,
+        // a product outside the list has no bar code of the list: its first
+        // column shows its product code, zero-padded like every other code
+        const bool fora = it.estado == EstadoItem::ForaDaLista;
+        const QStringList campos{fora ? seis(it.cdProd) : it.cdBarra, it.endereco,
                                  it.dsProd,        it.qtAt.ptBr(),
                                  it.qtConf.ptBr(), QString::number(int(it.estado)),
                                  seis(it.cdProd),  it.estado == EstadoItem::ForaDaLista ? QString() : it.qtEst.ptBr()};
         for (int c = 0; c < campos.size(); ++c)
             grade1_->defineTexto(l, c, campos[c]);
         if (it.estado == EstadoItem::ForaDaLista)
-            grade1_->defineCorFundoLinha(l, fora);
+            grade1_->defineDestaqueLinha(l, Destaque::DicaFundo);
         else if (it.qtAt < it.qtConf)
-            grade1_->defineCorFundoLinha(l, maior);
+            grade1_->defineDestaqueLinha(l, Destaque::LegendaInativa);
         else
             grade1_->defineCorFundoLinha(l, QColor());
     }
@@ -515,7 +529,7 @@ void JanelaConferenciaRessuprimento::mostraFases() {
         for (int c = 0; c < campos.size(); ++c)
             grade2_->defineTexto(l, c, campos[c]);
         if (f[i].confirmada) {
-            grade2_->defineCorFundoLinha(l, QColor(128, 255, 128));
+            grade2_->defineDestaqueLinha(l, Destaque::Confirmado);
             grade2_->defineNegritoLinha(l, true);
         }
     }
@@ -650,6 +664,11 @@ void JanelaConferenciaRessuprimento::LeProduto() {
             txtQuant_->setText(QStringLiteral("1,00"));
             DaFoco(txtCdProd_);
         }
+    } else {
+        // the refused text stays for the operator to see, selected, so that
+        // the next scan replaces it instead of being appended to it
+        DaFoco(txtCdProd_);
+        txtCdProd_->selectAll();
     }
     progresso_->setValue(0);
     emLeitura_ = false;
@@ -990,7 +1009,7 @@ bool JanelaConferenciaRessuprimento::eventFilter(QObject* alvo, QEvent* evento) 
         }
         if (ehEnter(k) && alvo != txtCdProd_ && qobject_cast<QWidget*>(alvo)) {
             if (alvo == txtCdTransf_)
-                emit txtCdTransf_->editingFinished();
+                ValidaAgora(txtCdTransf_);
             focusNextChild();
             return true;
         }

@@ -77,6 +77,7 @@ JanelaImpressaoPedido::JanelaImpressaoPedido(std::unique_ptr<BandejaJanela> band
     l->addWidget(cmdStatus_);
     lblInf_ = new QLabel(this);
     lblInf_->setObjectName(QStringLiteral("LBL_INF"));
+    lblInf_->setSizePolicy(QSizePolicy::Ignored, lblInf_->sizePolicy().verticalPolicy());
     lblLinhas_ = new QLabel(this);
     lblLinhas_->setObjectName(QStringLiteral("LBL_INF_LINHAS"));
     for (QLabel* r : {lblInf_, lblLinhas_}) {
@@ -133,7 +134,11 @@ void JanelaImpressaoPedido::defineSaida(std::unique_ptr<SaidaLista> saida) {
 }
 
 void JanelaImpressaoPedido::mostraInformacao(const QString& texto, const QString& cor) {
+    // a long reason is cut to the label's room (its size policy ignores the
+    // text's width, so the window never grows for it); the whole text stays
+    // as the tip
     lblInf_->setText(texto);
+    lblInf_->setToolTip(texto);
     lblInf_->setStyleSheet(cor.isEmpty() ? QString() : QStringLiteral("color: ") + cor);
 }
 
@@ -243,7 +248,9 @@ void JanelaImpressaoPedido::verifica() {
     const ResultadoVerificacao v = ExecutaVerificacao(o, *saida_, {}, [&aviso](const ResultadoRessuprimento& r) {
         if (r.situacao == SituacaoRessuprimento::Falhou) {
             QTextStream(stderr) << r.motivo << Qt::endl;
-            if (r.talvezDuplicado)
+            // the window says why a list was not printed (no printer, a
+            // failed statement): a possible duplicate matters most
+            if (r.talvezDuplicado || aviso.isEmpty())
                 aviso = r.motivo;
         }
         QCoreApplication::processEvents();
@@ -253,13 +260,19 @@ void JanelaImpressaoPedido::verifica() {
             QTextStream(stderr) << MsgSemConexaoCentral << v.erroBusca << Qt::endl;
         semConexao_ = true;
         timer_->setInterval(qMin(timer_->interval() * 2, 60000));
+        // the window says it too, not only standard error
+        if (aviso.isEmpty())
+            aviso = MsgSemConexaoCentral + v.erroBusca;
     } else {
         if (semConexao_ || v.reconectou)
             QTextStream(stderr) << MsgConexaoCentralRestabelecida << Qt::endl;
         semConexao_ = false;
         timer_->setInterval(6000);
-        if (!v.buscaOk && !v.erroBusca.isEmpty())
+        if (!v.buscaOk && !v.erroBusca.isEmpty()) {
             QTextStream(stderr) << v.erroBusca << Qt::endl;
+            if (aviso.isEmpty())
+                aviso = v.erroBusca;
+        }
     }
     // Perfumery printing is one poll only.
     chkPerf_->setChecked(false);

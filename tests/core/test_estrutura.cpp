@@ -1,5 +1,6 @@
 // The seams every other test relies on.
 #include <QSqlQuery>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "core/erros/Encerramento.h"
@@ -23,6 +24,17 @@ TEST(Seams, MensagensPerguntaEEncerramentoPassamPeloRoteiro) {
     EXPECT_TRUE(roteiro().perguntasNaoPadrao[0]);
 
     EXPECT_THROW(EncerraPrograma(3), ProgramaEncerrado);
+}
+
+// A question asked from a window carries that window's title, not a version.
+TEST(Seams, PerguntaDeUmaJanelaTemOTituloDaJanela) {
+    QWidget janela;
+    janela.setWindowTitle(QStringLiteral("Conferência de movimento"));
+    janela.show();
+    roteiro().respostas.enqueue(false);
+    EXPECT_FALSE(Pergunta(QStringLiteral("Confirma?")));
+    ASSERT_EQ(roteiro().perguntas.size(), 1);
+    EXPECT_EQ(roteiro().perguntas[0].titulo, QStringLiteral("Conferência de movimento"));
 }
 
 TEST(Seams, BancoDeTesteAbrePeloOdbc) {

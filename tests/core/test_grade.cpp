@@ -1,5 +1,6 @@
 // The flex-grid habits of the shared grid: layout, copy, reset, sums, sort,
 // colours and filling.
+#include <QApplication>
 #include <QHeaderView>
 #include <gtest/gtest.h>
 
@@ -258,4 +259,42 @@ TEST(Grade, LinhaCorrenteSegueAGradeEComecaSemLinha) {
     EXPECT_EQ(g.linhaCorrente(), 3);
     g.defineLinhaCorrente(0);
     EXPECT_EQ(g.linhaCorrente(), -1);
+}
+
+// Every highlight a window paints must show on the grid: a background that is
+// not the grid's base and text that reads on it. Checked under the default
+// palette and under one where the system colours the rules name give nothing
+// (a "light" side as white as the grid, a dark caption colour under dark text).
+TEST(Grade, TodoDestaqueApareceNaGradeComTextoLegivel) {
+    QPalette sistemaRuim = QApplication::palette();
+    sistemaRuim.setColor(QPalette::Light, sistemaRuim.color(QPalette::Base));
+    sistemaRuim.setColor(QPalette::Inactive, QPalette::WindowText, sistemaRuim.color(QPalette::Text));
+    sistemaRuim.setColor(QPalette::ToolTipBase, sistemaRuim.color(QPalette::Base));
+    sistemaRuim.setColor(QPalette::Active, QPalette::Highlight, QColor(0, 0, 96));
+
+    for (const bool ruim : {false, true}) {
+        Grade g;
+        if (ruim)
+            g.setPalette(sistemaRuim);
+        g.defineFormato(QStringLiteral("A|B"));
+        g.defineLinhas(2);
+        const QColor base = g.palette().color(QPalette::Base);
+        for (const Destaque d : TodosDestaques()) {
+            SCOPED_TRACE(testing::Message() << "destaque " << int(d) << (ruim ? " (paleta ruim)" : ""));
+            g.defineDestaqueLinha(1, d);
+            const QColor fundo = g.model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>();
+            ASSERT_TRUE(fundo.isValid());
+            EXPECT_NE(fundo.rgb(), base.rgb());
+            EXPECT_GE(ContrasteCores(fundo, g.corTextoMostrada(1, 0)), 4.5);
+            const QVariant frente = g.model()->index(0, 0).data(Qt::ForegroundRole);
+            const QColor texto = frente.isValid() ? frente.value<QColor>() : g.palette().color(QPalette::Text);
+            EXPECT_GE(ContrasteCores(fundo, texto), 4.5);
+        }
+    }
+    // A colour a window still gives by hand gets readable text as well.
+    Grade g;
+    g.defineFormato(QStringLiteral("A"));
+    g.defineLinhas(2);
+    g.defineCorFundoLinha(1, Qt::black);
+    EXPECT_GE(ContrasteCores(Qt::black, g.corTextoMostrada(1, 0)), 4.5);
 }

@@ -1,7 +1,9 @@
 // The login on the real central database: passwords, user 1 and the password
 // of the day, inactive users and groups, the branch check, the audit, and the
 // window GLB_LOGIN driven by its controls.
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -229,6 +231,22 @@ TEST_F(Login, MostraLoginEntraFicaAposErroEAvisaFilialSemGrupo) {
     EXPECT_EQ(estado().cdUsu, 10);
     EXPECT_EQ(roteiro().textos(), (QStringList{QStringLiteral("Senha inválida!"),
                                                QStringLiteral("Filial sem vinculação à grupo econômico.")}));
+}
+
+// Enter on the focused OK logs in: it does not move the focus to Cancelar.
+TEST_F(Login, EnterNoOkFocadoEntra) {
+    amb.executa(QStringLiteral("delete from prc_grp_econ_prc_filial"));
+    roteiro().modais.enqueue([](QDialog& j) {
+        j.findChild<QLineEdit*>(QStringLiteral("txt_Usuario"))->setText(QStringLiteral("10"));
+        j.findChild<QLineEdit*>(QStringLiteral("Txt_Senha"))->setText(QStringLiteral("demo"));
+        auto* ok = j.findChild<QPushButton*>(QStringLiteral("CMD_CONF"));
+        ok->setFocus();
+        QKeyEvent aperta(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(ok, &aperta);
+        return j.result();
+    });
+    MostraLogin();
+    EXPECT_EQ(estado().cdUsu, 10);
 }
 
 TEST_F(Login, CancelarOuRecusaDoModuloEncerramOPrograma) {

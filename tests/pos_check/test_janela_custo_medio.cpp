@@ -34,8 +34,9 @@ TEST(JanelaCustoMedio, GeraEDetalhaAFilialDaLinha) {
     EXPECT_EQ(roteiro().ultimoTexto(), QStringLiteral("Nenhuma filial selecionada."));
     auto* lista = j.findChild<QListWidget*>(QStringLiteral("LST_FILIAL"));
     ASSERT_EQ(lista->count(), 2);
-    lista->item(0)->setSelected(true);
-    lista->item(1)->setSelected(true);
+    ASSERT_TRUE(lista->item(0)->data(Qt::CheckStateRole).isValid()); // a check-style list
+    lista->item(0)->setCheckState(Qt::Checked);
+    lista->item(1)->setCheckState(Qt::Checked);
     j.findChild<QLineEdit*>(QStringLiteral("MSK_DT_INI"))->setText(QStringLiteral("31/10/2009"));
     j.findChild<QLineEdit*>(QStringLiteral("MSK_DT_FIM"))->setText(QStringLiteral("30/11/2026"));
     gerar->click();

@@ -139,7 +139,7 @@ protected:
     }
     RespostaSaida registra(int ecf, int caixa = 1) {
         return RegistraSaida(
-            PedidoSaida{2, 1, caixa, ecf, diaVenda(ecf).isValid() ? diaVenda(ecf) : hojeDoServidor()},
+            PedidoSaida{2, 1, caixa, ecf, diaVenda(ecf).isValid() ? diaVenda(ecf) : hojeDoServidor(), {}},
             QStringLiteral("1.0.0"));
     }
     int linhas() const { return central.valor("select count(*) from est_mov_motoq").trimmed().toInt(); }
@@ -226,8 +226,24 @@ TEST_F(SaidasLoja, VendaComMaisDe24Horas) {
     EXPECT_EQ(central.valor("select coalesce(dt_orc::text, 'nulo') from est_mov_motoq").trimmed(), "nulo");
 }
 
+// The window shows the coupon's value and quote as soon as the sale is found:
+// before the 24-hour question, not after the save.
+TEST_F(SaidasLoja, VendaEncontradaEMostradaAntesDasPerguntas) {
+    int perguntasAntes = -1;
+    Dinheiro valor;
+    PedidoSaida p{2, 1, 1, 13, diaVenda(13).isValid() ? diaVenda(13) : hojeDoServidor(), {}};
+    p.aoEncontrarVenda = [&](const VendaLoja& v) {
+        perguntasAntes = int(roteiro().perguntas.size());
+        valor = v.vlrLiqVd;
+    };
+    roteiro().respostas << false;
+    EXPECT_EQ(RegistraSaida(p, QStringLiteral("1.0.0")).resultado, ResultadoSaida::NaoAutorizada);
+    EXPECT_EQ(perguntasAntes, 0);
+    EXPECT_FALSE(valor.zero());
+}
+
 TEST_F(SaidasLoja, LojaSemConexaoAvisa) {
-    const RespostaSaida r = RegistraSaida(PedidoSaida{9, 1, 1, 10, hojeDoServidor()}, "1.0.0");
+    const RespostaSaida r = RegistraSaida(PedidoSaida{9, 1, 1, 10, hojeDoServidor(), {}}, "1.0.0");
     EXPECT_EQ(r.resultado, ResultadoSaida::SemConexaoLoja);
     ASSERT_EQ(roteiro().mensagens.size(), 1);
     EXPECT_TRUE(roteiro().mensagens[0].texto.contains("PDV_LJ09"));

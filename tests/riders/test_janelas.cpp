@@ -174,6 +174,8 @@ TEST_F(JanelasMotoqueiros, ConsultaSaidaComTotaisEExclusao) {
     auto* motoqueiros = controle<QListWidget>(janela, "LST_MOTOQ");
     ASSERT_EQ(filiais->count(), 2);
     ASSERT_EQ(motoqueiros->count(), 2);
+    for (QListWidget* l : {filiais, motoqueiros}) // check-style lists
+        EXPECT_TRUE(l->item(0)->data(Qt::CheckStateRole).isValid());
     EXPECT_TRUE(controle<QCheckBox>(janela, "CHK_COM_RET")->isChecked());
 
     controle<QPushButton>(janela, "CMD_CONSULTAR")->click();

@@ -67,7 +67,7 @@ protected:
     QStringList textos(QListWidget* l, bool soMarcados = false) {
         QStringList r;
         for (int i = 0; i < l->count(); ++i)
-            if (!soMarcados || l->item(i)->isSelected())
+            if (!soMarcados || l->item(i)->checkState() == Qt::Checked)
                 r << l->item(i)->text();
         return r;
     }
@@ -115,10 +115,13 @@ TEST_F(JanelaSpedBanco, ValidaRecusaNaOrdem) {
     for (const Caso& c : casos) {
         janela->Limpar();
         periodo(QString::fromLatin1(c.de), QString::fromLatin1(c.ate));
+        // check-style lists: unticking every entry
         if (c.semFilial)
-            lista("LST_FILIAL")->clearSelection();
+            for (int i = 0; i < lista("LST_FILIAL")->count(); ++i)
+                lista("LST_FILIAL")->item(i)->setCheckState(Qt::Unchecked);
         if (c.semGrupo)
-            lista("LST_GRP_ECON")->clearSelection();
+            for (int i = 0; i < lista("LST_GRP_ECON")->count(); ++i)
+                lista("LST_GRP_ECON")->item(i)->setCheckState(Qt::Unchecked);
         roteiro().mensagens.clear();
         EXPECT_FALSE(janela->Valida()) << c.mensagem;
         EXPECT_EQ(roteiro().ultimoTexto(), QString::fromUtf8(c.mensagem));
@@ -145,7 +148,10 @@ TEST_F(JanelaSpedBanco, DataImpossivelViraADataDoServidor) {
 
 TEST_F(JanelaSpedBanco, SegundoGrupoTrocaAsFiliais) {
     QListWidget* grupos = lista("LST_GRP_ECON");
-    grupos->item(1)->setSelected(true); // the click ticks it, then the handler keeps only it
+    // check-style lists
+    EXPECT_TRUE(grupos->item(0)->data(Qt::CheckStateRole).isValid());
+    EXPECT_TRUE(lista("LST_FILIAL")->item(0)->data(Qt::CheckStateRole).isValid());
+    grupos->item(1)->setCheckState(Qt::Checked); // the click ticks it, then the handler keeps only it
     emit grupos->itemClicked(grupos->item(1));
     EXPECT_EQ(textos(grupos, true), QStringList{"B ANTIGA"});
     EXPECT_EQ(textos(lista("LST_FILIAL")), QStringList{"VINTE"});
@@ -158,7 +164,7 @@ TEST_F(JanelaSpedBanco, SegundoGrupoTrocaAsFiliais) {
 
 TEST_F(JanelaSpedBanco, Grupo3SoAte15De03De2013) {
     QListWidget* grupos = lista("LST_GRP_ECON");
-    grupos->item(1)->setSelected(true);
+    grupos->item(1)->setCheckState(Qt::Checked);
     emit grupos->itemClicked(grupos->item(1));
     for (const char* opcao : {"OPT_Z_N_GRAVADA", "OPT_CHAVE", "OPT_NF_CANC", "OPT_PARTICIP"}) {
         controle<QRadioButton>(opcao)->click();

@@ -390,3 +390,98 @@ TEST_F(JanelaConferencia, FaturadoCongeladoEFaturadoDuranteAlteracao) {
     EXPECT_EQ(rotulo("LBL_STATUS"), QStringLiteral("2 - Faturado"));
     EXPECT_FALSE(w<QFrame>("Frame1")->isEnabled());
 }
+
+// One "não localizado" per Enter on an unknown replenishment, even though the
+// box reports its leave twice (Enter validates, then the focus moves on).
+TEST_F(JanelaConferencia, CodigoDesconhecidoUmaMensagemPorEnter) {
+    j->activateWindow();
+    for (int i = 0; i < 50 && QApplication::activeWindow() != j.get(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(QApplication::activeWindow(), j.get());
+    // a real message box takes the focus while it is open
+    roteiro().aoMostrarMensagem = [this] {
+        QWidget* foco = QApplication::focusWidget();
+        caixa("TXT_QUANT")->setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        if (foco)
+            foco->setFocus(Qt::OtherFocusReason);
+    };
+    caixa("TXT_CD_TRANSF")->setFocus();
+    caixa("TXT_CD_TRANSF")->setText(QStringLiteral("999"));
+    digita(caixa("TXT_CD_TRANSF"), QStringLiteral("\r"));
+    processa();
+    EXPECT_EQ(roteiro().textos(), QStringList{QStringLiteral("Registro solicitado não localizado.")});
+    caixa("TXT_CD_TRANSF")->setFocus();
+    caixa("TXT_CD_TRANSF")->setText(QStringLiteral("998"));
+    digita(caixa("TXT_CD_TRANSF"), QStringLiteral("\r"));
+    processa();
+    EXPECT_EQ(roteiro().mensagens.size(), 2);
+}
+
+// After Esc in the code list the text left in the box is selected, so the
+// next scan replaces it; a product outside the list shows its code "000000";
+// the over-counted row reads on its highlight.
+TEST_F(JanelaConferencia, TextoRecusadoSelecionadoForaDaListaEExcessoLegivel) {
+    abre(100);
+    leitura();
+    roteiro().modais.enqueue([](QDialog& d) {
+        QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(d.findChild<Grade*>(QStringLiteral("FLEX_REF_FORN")), &esc);
+        return d.result();
+    });
+    digita(caixa("TXT_CD_PROD"), QStringLiteral("7891000000021\r"));
+    processa();
+    EXPECT_EQ(caixa("TXT_CD_PROD")->selectedText(), caixa("TXT_CD_PROD")->text());
+    EXPECT_FALSE(caixa("TXT_CD_PROD")->text().isEmpty());
+    // the next scan replaces the refused text
+    digita(caixa("TXT_CD_PROD"), QStringLiteral("7891000000014\r"));
+    processa();
+    EXPECT_TRUE(caixa("TXT_CD_PROD")->text().isEmpty());
+    EXPECT_FALSE(roteiro().textos().contains(QStringLiteral("Produto não encontrado!")));
+
+    digita(caixa("TXT_CD_PROD"), QStringLiteral("7891000000038\r"));
+    processa();
+    Grade* g1 = grade("MSHFlexGrid1");
+    int fora = -1;
+    for (int l = 1; l < g1->linhas(); ++l)
+        if (g1->texto(l, 6) == QStringLiteral("000013"))
+            fora = l;
+    ASSERT_GE(fora, 1);
+    EXPECT_EQ(g1->texto(fora, 0), QStringLiteral("000013"));
+
+    digita(caixa("TXT_CD_PROD"), QStringLiteral("17891000000011\r")); // 12 counted, 2 to send
+    processa();
+    int excesso = -1;
+    for (int l = 1; l < g1->linhas(); ++l)
+        if (g1->texto(l, 6) == QStringLiteral("000010"))
+            excesso = l;
+    ASSERT_GE(excesso, 1);
+    const QColor fundo = g1->corFundo(excesso, 0);
+    ASSERT_TRUE(fundo.isValid());
+    EXPECT_NE(fundo.rgb(), g1->palette().color(QPalette::Base).rgb());
+    EXPECT_GE(ContrasteCores(fundo, g1->corTextoMostrada(excesso, 0)), 4.5);
+}
+
+// The validated grid keeps its height while the warnings blink; the seal and
+// volume boxes have captions.
+TEST_F(JanelaConferencia, AvisosPiscandoNaoMudamAGradeELacreTemLegendas) {
+    abre(100);
+    leitura();
+    digita(caixa("TXT_CD_PROD"), QStringLiteral("7891000000038\r")); // outside the list: Timer1 blinks
+    processa();
+    ASSERT_TRUE(w<QTimer>("Timer1")->isActive());
+    Grade* g4 = grade("MSHFlexGrid4");
+    QLabel* aviso = w<QLabel>("LBL_INF_PROD_N_LISTA");
+    const QRect antes = g4->geometry();
+    for (int i = 0; i < 4; ++i) {
+        aviso->setVisible(!aviso->isVisible());
+        processa();
+        EXPECT_EQ(g4->geometry(), antes) << "the grid moved or changed height";
+    }
+
+    QStringList legendas;
+    for (QLabel* l : j->findChildren<QLabel*>())
+        if (l->buddy() == caixa("TXT_LACRE") || l->buddy() == caixa("TXT_QTDE_VOLUME"))
+            legendas << l->text();
+    EXPECT_EQ(legendas.size(), 2);
+}

@@ -201,3 +201,30 @@ TEST_F(JanelaImpressao, SemBandejaMinimizaNormalmente) {
 }
 
 } // namespace
+
+namespace {
+class SaidaSemImpressora final : public SaidaLista {
+public:
+    bool imprime(const ChaveRessuprimento&, const QList<PaginaLista>&, QString* erro) override {
+        if (erro)
+            *erro = QStringLiteral("Nenhuma impressora instalada nesta estação.");
+        return false;
+    }
+};
+} // namespace
+
+// Without a printer the window says why, in its own label, not only on the
+// standard error; the window keeps its width for a long reason.
+TEST_F(JanelaImpressao, SemImpressoraAJanelaDizPorque) {
+    configura("[Impressao OnLine]\r\nImpressao Perfumaria=1\r\nLinhas perfumaria=\r\n");
+    abre();
+    janela->show();
+    janela->defineSaida(std::make_unique<SaidaSemImpressora>());
+    const int largura = janela->width();
+    janela->verifica();
+    EXPECT_TRUE(w<QLabel>("LBL_INF")->text().contains(QStringLiteral("Nenhuma impressora instalada")))
+        << w<QLabel>("LBL_INF")->text().toStdString();
+    EXPECT_TRUE(w<QLabel>("LBL_INF")->toolTip().contains(QStringLiteral("Nenhuma impressora instalada")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(janela->width(), largura);
+}

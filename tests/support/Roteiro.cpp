@@ -14,6 +14,8 @@ JanelaErroRoteiro* g_erro = nullptr;
 
 void DialogosRoteiro::mensagem(const QString& titulo, const QString& texto, Icone icone) {
     mensagens.append({titulo, texto, icone});
+    if (aoMostrarMensagem)
+        aoMostrarMensagem();
 }
 
 bool DialogosRoteiro::pergunta(const QString& titulo, const QString& texto, bool naoPadrao) {

@@ -36,6 +36,8 @@ public:
     QQueue<QString> arquivos;         // file choosers ("" = cancelled)
     QStringList pastasIniciais;       // the folder each chooser started at
     QQueue<std::function<int(QDialog&)>> modais; // drive the window, return its result
+    // Runs while a message is "open" (a real box takes the focus meanwhile).
+    std::function<void()> aoMostrarMensagem;
 
     void mensagem(const QString& titulo, const QString& texto, Icone icone) override;
     bool pergunta(const QString& titulo, const QString& texto, bool naoPadrao) override;

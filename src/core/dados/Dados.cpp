@@ -586,7 +586,10 @@ void preencheLista(QListWidget* lista, const ResultadoSql& r, bool comDado, bool
         auto* item = new QListWidgetItem(texto(linha.value(0).toString()), lista);
         if (comDado)
             item->setData(Qt::UserRole, linha.value(1).toInt());
-        item->setSelected(selecionado);
+        if (ListaDeMarcar(lista))
+            MarcaItem(item, selecionado); // a check-style list ticks
+        else
+            item->setSelected(selecionado);
     }
 }
 

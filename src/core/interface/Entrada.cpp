@@ -1,10 +1,15 @@
 #include "core/interface/Entrada.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
+#include <QToolButton>
 #include <QApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QCursor>
 #include <QListWidget>
+#include <QStyle>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -174,6 +179,61 @@ void InstalaSelecionaTexto(QLineEdit* caixa) {
         caixa->installEventFilter(new FiltroSelecao(caixa));
 }
 
+namespace {
+
+class ValidacaoAoSair final : public QObject {
+public:
+    ValidacaoAoSair(QLineEdit* caixa, std::function<void()> valida)
+        : QObject(caixa), valida_(std::move(valida)) {
+        setObjectName(QStringLiteral("ValidacaoAoSair"));
+    }
+
+    void roda() {
+        if (rodando_ || recente_)
+            return;
+        rodando_ = true;
+        recente_ = true;
+        QPointer<ValidacaoAoSair> vivo(this);
+        valida_();
+        if (!vivo)
+            return;
+        rodando_ = false;
+        // leaves reported before control returns to the event loop belong
+        // to this one
+        QTimer::singleShot(0, this, [this] { recente_ = false; });
+    }
+
+private:
+    std::function<void()> valida_;
+    bool rodando_ = false;
+    bool recente_ = false;
+};
+
+} // namespace
+
+void ValidaAoSair(QLineEdit* caixa, QObject* contexto, std::function<void()> valida) {
+    if (!caixa)
+        return;
+    auto* v = new ValidacaoAoSair(caixa, std::move(valida));
+    QObject::connect(caixa, &QLineEdit::editingFinished, contexto ? contexto : caixa, [v] { v->roda(); });
+}
+
+void ValidaAgora(QLineEdit* caixa) {
+    if (!caixa)
+        return;
+    if (auto* v = caixa->findChild<ValidacaoAoSair*>(QStringLiteral("ValidacaoAoSair"), Qt::FindDirectChildrenOnly))
+        v->roda();
+    else
+        emit caixa->editingFinished();
+}
+
+bool SaidaDoUsuario(const QEvent* evento) {
+    if (!evento || evento->type() != QEvent::FocusOut)
+        return false;
+    const Qt::FocusReason motivo = static_cast<const QFocusEvent*>(evento)->reason();
+    return motivo != Qt::ActiveWindowFocusReason && motivo != Qt::PopupFocusReason;
+}
+
 void DaFoco(QWidget* controle) {
     if (controle && controle->isEnabled() && controle->isVisible())
         controle->setFocus(Qt::TabFocusReason);
@@ -213,9 +273,17 @@ bool FiltroEnterComoTab::eventFilter(QObject* alvo, QEvent* evento) {
     auto* tecla = static_cast<QKeyEvent*>(evento);
     const Qt::KeyboardModifiers mods = tecla->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier);
 
-    // a focused button keeps Enter: it presses the button, as a click would
-    if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && mods == Qt::NoModifier &&
-        !qobject_cast<QAbstractButton*>(controle)) {
+    if ((tecla->key() == Qt::Key_Return || tecla->key() == Qt::Key_Enter) && mods == Qt::NoModifier) {
+        // Enter on a focused push button presses it, as a click would. A
+        // button that is not the window's default ignores Enter, and the key
+        // then travels up to the window, where it would move the focus on
+        // instead (OK going to Cancelar): the button's Enter ends here.
+        if (qobject_cast<QPushButton*>(controle) || qobject_cast<QToolButton*>(controle)) {
+            auto* botao = static_cast<QAbstractButton*>(controle);
+            if (botao->isEnabled() && !tecla->isAutoRepeat())
+                botao->click();
+            return true;
+        }
         int codigo = Enter;
         EnterComoTab(codigo, janela_);
         return true;
@@ -340,20 +408,76 @@ QString FormataTelefone(const QString& digitos) {
     return QStringLiteral("(%1) %2-%3").arg(dez.left(2), dez.mid(2, 4), dez.right(4));
 }
 
+namespace {
+const char* const PropriedadeDeMarcar = "tarimoListaDeMarcar";
+}
+
+void TornaListaDeMarcar(QListWidget* lista) {
+    if (!lista || ListaDeMarcar(lista))
+        return;
+    lista->setProperty(PropriedadeDeMarcar, true);
+    lista->setSelectionMode(QAbstractItemView::NoSelection);
+    auto prepara = [lista](int de, int ate) {
+        for (int i = de; i <= ate && i < lista->count(); ++i) {
+            QListWidgetItem* item = lista->item(i);
+            if (item->data(Qt::CheckStateRole).isValid())
+                continue;
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    };
+    prepara(0, lista->count() - 1);
+    QObject::connect(lista->model(), &QAbstractItemModel::rowsInserted, lista,
+                     [prepara](const QModelIndex&, int de, int ate) { prepara(de, ate); });
+    // a click on the entry's text ticks it as a click on its box does; the
+    // box itself is toggled by the view, so only clicks beside it count
+    QObject::connect(lista, &QListWidget::itemClicked, lista, [lista](QListWidgetItem* item) {
+        const QPoint p = lista->viewport()->mapFromGlobal(QCursor::pos());
+        const QRect r = lista->visualItemRect(item);
+        if (r.contains(p) && p.x() > r.left() + lista->style()->pixelMetric(QStyle::PM_IndicatorWidth) + 6)
+            MarcaItem(item, !ItemMarcado(item));
+    });
+}
+
+bool ListaDeMarcar(const QListWidget* lista) {
+    return lista && lista->property(PropriedadeDeMarcar).toBool();
+}
+
+bool ItemMarcado(const QListWidgetItem* item) {
+    if (!item)
+        return false;
+    // a check box shows only on entries that carry a check state (every
+    // list entry is checkable by default, so the flag says nothing)
+    if (item->data(Qt::CheckStateRole).isValid())
+        return item->checkState() == Qt::Checked;
+    return item->isSelected();
+}
+
+void MarcaItem(QListWidgetItem* item, bool marcar) {
+    if (!item)
+        return;
+    if (item->data(Qt::CheckStateRole).isValid())
+        item->setCheckState(marcar ? Qt::Checked : Qt::Unchecked);
+    else
+        item->setSelected(marcar);
+}
+
 void MarcaLista(QListWidget* lista, bool marcar) {
     if (!lista)
         return;
     for (int i = 0; i < lista->count(); ++i)
-        lista->item(i)->setSelected(marcar);
+        MarcaItem(lista->item(i), marcar);
 }
 
 void SelecaoUnica(QListWidget* lista, int indiceClicado) {
     if (!lista || indiceClicado < 0 || indiceClicado >= lista->count())
         return;
     const qlonglong dado = lista->item(indiceClicado)->data(Qt::UserRole).toLongLong();
-    for (QListWidgetItem* item : lista->selectedItems())
-        if (item->data(Qt::UserRole).toLongLong() != dado)
-            item->setSelected(false);
+    for (int i = 0; i < lista->count(); ++i) {
+        QListWidgetItem* item = lista->item(i);
+        if (ItemMarcado(item) && item->data(Qt::UserRole).toLongLong() != dado)
+            MarcaItem(item, false);
+    }
 }
 
 } // namespace tarimo

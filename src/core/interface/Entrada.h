@@ -4,9 +4,12 @@
 // proper case, the phone mask and multi-select list operations.
 #include <QObject>
 #include <QString>
+#include <functional>
 
+class QEvent;
 class QLineEdit;
 class QListWidget;
+class QListWidgetItem;
 class QWidget;
 
 namespace tarimo {
@@ -23,6 +26,21 @@ void InstalaFiltraTecla(QWidget* caixa, bool soInteiro);
 void SelecionaTexto(QLineEdit* caixa);
 // Makes the box select its whole text whenever it gets the focus.
 void InstalaSelecionaTexto(QLineEdit* caixa);
+
+// Runs `valida` when the user leaves the box (its editingFinished) once per
+// Enter or leave. The box reports a leave again when a message of the
+// validation takes the focus, or when a window's Enter both validates and
+// moves on: those repeats, while `valida` runs or in the same turn of the
+// event loop, are dropped, so the user sees one message per Enter.
+void ValidaAoSair(QLineEdit* caixa, QObject* contexto, std::function<void()> valida);
+// The same validation run at once (for a window that validates on Enter
+// itself before moving on); the leave that follows is then not run again.
+void ValidaAgora(QLineEdit* caixa);
+
+// true for a focus-out by which the user left the control; false for the
+// focus a message box or pop-up takes while the control keeps its place (a
+// validation on leaving that shows a message would otherwise run again).
+bool SaidaDoUsuario(const QEvent* evento);
 
 // Gives the control the focus only when it is enabled and visible.
 void DaFoco(QWidget* controle);
@@ -82,6 +100,15 @@ QString NomeProprio(const QString& texto);
 // "(##) #####-####" for 11 (mobile: area code + nine digits); empty for 12 or
 // more; 8 or fewer give the empty mask "(  )     -    " and a message.
 QString FormataTelefone(const QString& digitos);
+
+// Check-style lists: every entry shows a check box and is marked by ticking
+// it (a click on its text or Space ticks it too), not by a highlight that a
+// stray click clears. Entries added later get their box unticked.
+void TornaListaDeMarcar(QListWidget* lista);
+bool ListaDeMarcar(const QListWidget* lista);
+// Ticked on a check-style list, selected on a plain one.
+bool ItemMarcado(const QListWidgetItem* item);
+void MarcaItem(QListWidgetItem* item, bool marcar);
 
 // Multi-select lists: every entry carries its integer item data in
 // Qt::UserRole (QListWidgetItem::setData(Qt::UserRole, codigo)).

@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QRegularExpression>
+#include <QEvent>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <vector>
 
@@ -54,7 +56,31 @@ std::optional<qint64> chaveData(const QString& texto) {
     return data.toJulianDay() * 86400 + segundos;
 }
 
+double luminancia(const QColor& c) {
+    auto canal = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * canal(c.redF()) + 0.7152 * canal(c.greenF()) + 0.0722 * canal(c.blueF());
+}
+
+constexpr double ContrasteMinimo = 4.5;
+
+// Black or white, whichever reads better on the background.
+QColor textoLegivel(const QColor& fundo) {
+    return ContrasteCores(fundo, Qt::black) >= ContrasteCores(fundo, Qt::white) ? QColor(Qt::black)
+                                                                               : QColor(Qt::white);
+}
+
 } // namespace
+
+double ContrasteCores(const QColor& a, const QColor& b) {
+    const double la = luminancia(a), lb = luminancia(b);
+    return (qMax(la, lb) + 0.05) / (qMin(la, lb) + 0.05);
+}
+
+QList<Destaque> TodosDestaques() {
+    return {Destaque::Pendencia,    Destaque::Cancelado,   Destaque::Atencao,           Destaque::Claro,
+            Destaque::SelecaoAtiva, Destaque::DicaFundo,   Destaque::LegendaInativa,    Destaque::Confirmado,
+            Destaque::Total,        Destaque::DocumentoInvalido, Destaque::ColunasCentral};
+}
 
 class ModeloGrade final : public QAbstractTableModel {
 public:
@@ -68,6 +94,17 @@ public:
     int publicadas = 0;
     int nivelPreenchimento = 0;
     QFont fonteNegrito;
+    QColor textoPadrao = Qt::black;
+
+    QColor textoDaCelula(const Linha& l, int coluna) const {
+        const QColor proprio = l.frenteCelula.value(coluna, l.frente);
+        if (proprio.isValid())
+            return proprio;
+        const QColor fundo = l.fundoCelula.value(coluna, l.fundo);
+        if (fundo.isValid() && ContrasteCores(fundo, textoPadrao) < ContrasteMinimo)
+            return textoLegivel(fundo);
+        return {};
+    }
 
     int rowCount(const QModelIndex& pai = {}) const override { return pai.isValid() ? 0 : publicadas; }
     int columnCount(const QModelIndex& pai = {}) const override {
@@ -92,7 +129,7 @@ public:
             return c.isValid() ? QVariant(c) : QVariant();
         }
         case Qt::ForegroundRole: {
-            const QColor c = l.frenteCelula.value(i.column(), l.frente);
+            const QColor c = textoDaCelula(l, i.column());
             return c.isValid() ? QVariant(c) : QVariant();
         }
         case Qt::FontRole:
@@ -279,6 +316,7 @@ Grade::Grade(QWidget* pai) : QTableView(pai), modelo_(new ModeloGrade(this)) {
     setModel(modelo_);
     modelo_->fonteNegrito = font();
     modelo_->fonteNegrito.setBold(true);
+    modelo_->textoPadrao = palette().color(QPalette::Text);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -620,6 +658,91 @@ Dinheiro SomaColunaGrid(const Grade& grade, int coluna, bool* ok) {
 
 double SomaColunaGridDouble(const Grade& grade, int coluna) {
     return SomaColunaGrid(grade, coluna).paraDouble();
+}
+
+} // namespace tarimo
+
+namespace tarimo {
+
+void Grade::changeEvent(QEvent* evento) {
+    if (evento->type() == QEvent::PaletteChange) {
+        modelo_->textoPadrao = palette().color(QPalette::Text);
+        if (modelo_->publicadas > 0 && colunas() > 0)
+            emit modelo_->dataChanged(modelo_->index(0, 0), modelo_->index(modelo_->publicadas - 1, colunas() - 1));
+    }
+    QTableView::changeEvent(evento);
+}
+
+QColor Grade::corDestaque(Destaque destaque) const {
+    const QPalette& p = palette();
+    QColor pedida, alternativa;
+    switch (destaque) {
+    case Destaque::Pendencia:
+        pedida = alternativa = QColor(255, 0, 0);
+        break;
+    case Destaque::Cancelado:
+        pedida = alternativa = QColor(128, 128, 128);
+        break;
+    case Destaque::Atencao:
+        pedida = alternativa = QColor(255, 255, 0);
+        break;
+    case Destaque::Claro:
+        pedida = p.color(QPalette::Light);
+        alternativa = QColor(0xDC, 0xD6, 0xF5); // a light lavender, not the grid's white
+        break;
+    case Destaque::SelecaoAtiva:
+        pedida = p.color(QPalette::Active, QPalette::Highlight);
+        alternativa = QColor(0x99, 0xC2, 0xEB);
+        break;
+    case Destaque::DicaFundo:
+        pedida = p.color(QPalette::ToolTipBase);
+        alternativa = QColor(255, 255, 192);
+        break;
+    case Destaque::LegendaInativa:
+        pedida = p.color(QPalette::Inactive, QPalette::WindowText);
+        alternativa = QColor(0xFF, 0xB0, 0x60); // an orange warning bar
+        break;
+    case Destaque::Confirmado:
+        pedida = alternativa = QColor(128, 255, 128);
+        break;
+    case Destaque::Total:
+        pedida = alternativa = QColor(255, 255, 192);
+        break;
+    case Destaque::DocumentoInvalido:
+        pedida = alternativa = QColor(0xFF, 0xC0, 0xC0);
+        break;
+    case Destaque::ColunasCentral:
+        pedida = alternativa = QColor(0xC0, 0xFF, 0xC0);
+        break;
+    }
+    return destaqueVisivel(pedida) ? pedida : alternativa;
+}
+
+bool Grade::destaqueVisivel(const QColor& c) const {
+    // The colour must stand out from the grid's base, and not be the grid's
+    // own text colour (a bar of it reads as a blot, not as a highlight). The
+    // text on it is black or white, whichever reads (see textoDaCelula).
+    const QColor base = palette().color(QPalette::Base), texto = palette().color(QPalette::Text);
+    return c.isValid() && ContrasteCores(c, base) >= 1.1 && c.rgb() != texto.rgb();
+}
+
+QColor Grade::corVisivel(const QColor& pedida, Destaque destaque) const {
+    return destaqueVisivel(pedida) ? pedida : corDestaque(destaque);
+}
+
+void Grade::defineDestaqueLinha(int linha, Destaque destaque) {
+    defineCorFundoLinha(linha, corDestaque(destaque));
+}
+
+void Grade::defineDestaque(int linha, int coluna, Destaque destaque) {
+    defineCorFundo(linha, coluna, corDestaque(destaque));
+}
+
+QColor Grade::corTextoMostrada(int linha, int coluna) const {
+    if (linha < 1 || linha >= linhas() || coluna < 0 || coluna >= colunas())
+        return palette().color(QPalette::Text);
+    const QColor c = modelo_->textoDaCelula(modelo_->linhas[linha - 1], coluna);
+    return c.isValid() ? c : palette().color(QPalette::Text);
 }
 
 } // namespace tarimo

@@ -17,6 +17,29 @@ namespace tarimo {
 
 class ModeloGrade;
 
+// What a painted row or cell means. The windows paint with these, never with
+// a colour of their own, so that every highlight is chosen here and shows on
+// the grid: its background differs from the grid's base and its text keeps a
+// contrast of at least 4.5:1 (WCAG AA).
+enum class Destaque {
+    Pendencia,          // red: coupon sent again, pending at the head office
+    Cancelado,          // grey: cancelled on one side only
+    Atencao,            // yellow: missing at the head office, to be saved
+    Claro,              // the light side of 3-D elements: LAVANDA value differences
+    SelecaoAtiva,       // an active window border (selection): MFD differences
+    DicaFundo,          // tooltip background: a product outside the list
+    LegendaInativa,     // inactive caption text: more counted than sent
+    Confirmado,         // RGB 128,255,128: a confirmed phase
+    Total,              // RGB 255,255,192: total rows
+    DocumentoInvalido,  // RGB 255,192,192: CPF/CNPJ that failed its check
+    ColunasCentral,     // RGB 192,255,192: the head office's columns
+};
+
+// Every intent, for the windows' legends and for the check of their colours.
+QList<Destaque> TodosDestaques();
+// WCAG contrast ratio of two colours (1 to 21).
+double ContrasteCores(const QColor& a, const QColor& b);
+
 enum class Alinhamento {
     Geral,    // no sign in the format: numbers to the right, text to the left
     Esquerda, // "<"
@@ -78,6 +101,20 @@ public:
     QColor corFrente(int linha, int coluna) const;
     bool negritoLinha(int linha) const;
 
+    // The colour an intent paints on this grid: the colour the window's rule
+    // names when it shows here, else a visible colour of the same intent (a
+    // system colour that is the grid's base, such as a white "light" side on
+    // a white grid, would paint nothing).
+    QColor corDestaque(Destaque destaque) const;
+    // A colour a window takes from elsewhere (a legend the user may change)
+    // when it shows on this grid, else the intent's visible colour.
+    QColor corVisivel(const QColor& pedida, Destaque destaque) const;
+    void defineDestaqueLinha(int linha, Destaque destaque);
+    void defineDestaque(int linha, int coluna, Destaque destaque);
+    // The text colour a cell shows: its own, else its row's, else the grid's
+    // text when it reads on the cell's background, else black or white.
+    QColor corTextoMostrada(int linha, int coluna) const;
+
     // Grid numbering (1 = first data row); -1 when no data row is current.
     int linhaCorrente() const;
     int colunaCorrente() const;
@@ -102,8 +139,12 @@ public:
     // during a loop that yields to the user interface.
     void bloqueiaOrdenacao(bool bloqueia);
 
+protected:
+    void changeEvent(QEvent* evento) override;
+
 private:
     void cliqueNoCabecalho(int coluna);
+    bool destaqueVisivel(const QColor& cor) const;
     ModeloGrade* modelo_;
     int bloqueiosOrdenacao_ = 0;
     int colunaOrdenada_ = -1;

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QWidget>
 
 #include "core/interface/Dialogos.h"
 #include "core/interface/Relogio.h"
@@ -49,8 +50,38 @@ void MsgNaturezaOperacao() {
                         Icone::Informacao);
 }
 
+namespace {
+
+// The title of the window the user is working in: a question belongs to it.
+// Without any window (a command line) the question keeps the version title.
+QString tituloDaPergunta() {
+    if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+        QList<QWidget*> candidatas{QApplication::activeModalWidget(), QApplication::activeWindow()};
+        if (QWidget* foco = QApplication::focusWidget())
+            candidatas << foco->window();
+        for (QWidget* w : candidatas)
+            if (w && !w->windowTitle().trimmed().isEmpty())
+                return w->windowTitle();
+        QWidget* unica = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (!w->isVisible() || w->windowTitle().trimmed().isEmpty())
+                continue;
+            if (unica) {
+                unica = nullptr;
+                break;
+            }
+            unica = w;
+        }
+        if (unica)
+            return unica->windowTitle();
+    }
+    return QStringLiteral("Pergunta ") + versaoTexto();
+}
+
+} // namespace
+
 bool Pergunta(const QString& texto, bool naoPadrao) {
-    return dialogos().pergunta(QStringLiteral("Pergunta ") + versaoTexto(), texto, naoPadrao);
+    return dialogos().pergunta(tituloDaPergunta(), texto, naoPadrao);
 }
 
 void CursorEspera() {
