@@ -114,7 +114,8 @@ void JanelaImportaClientes::Importar() {
         CedeInterface();
         const ArquivoClientes arquivo =
             LeArquivoClientes(txtCaminho_->text().trimmed(), CodificacaoArquivo::Automatica);
-        progresso_->setRange(0, arquivo.linhasDeCliente + 1);
+        // one step per customer line: the bar is full when the last is done
+        progresso_->setRange(0, qMax(1, arquivo.linhasDeCliente));
         progresso_->setValue(0);
         x = ImportaArquivoClientes(conexaoCentral(), arquivo, false, [this](int feitas) {
             lblInfo_->setText(QStringLiteral("Importando registro.: %1").arg(feitas, 4, 10, QLatin1Char('0')));
