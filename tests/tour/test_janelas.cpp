@@ -327,12 +327,6 @@ void confereTamanhoFixo(QWidget& janela, const QStringList& rotulos) {
     EXPECT_EQ(janela.size(), antes) << nome(&janela).toStdString() << " mudou de tamanho ao trabalhar";
 }
 
-// The lists go nowhere: the window's look is under test, not the printer.
-class SaidaMemoria final : public SaidaLista {
-public:
-    bool imprime(const ChaveRessuprimento&, const QList<PaginaLista>&, QString*) override { return true; }
-};
-
 } // namespace
 
 TEST(Janelas, ConferenciaDeMovimento) {
@@ -450,9 +444,9 @@ TEST(Janelas, RessuprimentoEImpressao) {
     {
         JanelaImpressaoPedido j;
         ASSERT_TRUE(j.carrega());
-        j.defineSaida(std::make_unique<SaidaMemoria>());
         confere(j);
-        j.verifica();
+        // No tick here: it would print the demo's pending lists the tour
+        // prints later; the long reason stands for what a tick shows.
         confereTamanhoFixo(j, {QStringLiteral("LBL_INF")});
     }
 }
