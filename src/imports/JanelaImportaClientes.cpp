@@ -38,6 +38,8 @@ JanelaImportaClientes::JanelaImportaClientes(QWidget* pai)
     txtCaminho_ = new QLineEdit(this);
     MantemCaixaDasLetras(txtCaminho_); // a path typed keeps its case
     txtCaminho_->setObjectName(QStringLiteral("txt_caminho"));
+    // Room for a usual path (a folder or two and the file's name) without scrolling.
+    txtCaminho_->setMinimumWidth(txtCaminho_->fontMetrics().averageCharWidth() * 60);
     auto* cmdArq = new QPushButton(QStringLiteral("..."), this);
     cmdArq->setObjectName(QStringLiteral("CmdArq"));
     cmdImportar_ = new QPushButton(QStringLiteral("&Importar"), this);

@@ -375,6 +375,21 @@ void Grade::defineColunas(int quantas) {
     modelo_->defineColunas(std::max(0, quantas));
 }
 
+void Grade::ajustaColunasAoConteudo() {
+    for (int c = 0; c < colunas(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int precisa = horizontalHeader()->fontMetrics().horizontalAdvance(texto(0, c).trimmed()) + 12;
+        for (int r = 0; r < model()->rowCount(); ++r) {
+            const QModelIndex i = model()->index(r, c);
+            if (!model()->data(i, Qt::DisplayRole).toString().isEmpty())
+                precisa = std::max(precisa, sizeHintForIndex(i).width());
+        }
+        if (precisa > columnWidth(c))
+            setColumnWidth(c, precisa);
+    }
+}
+
 int Grade::largura(int coluna) const {
     if (coluna < 0 || coluna >= colunas() || isColumnHidden(coluna))
         return 0;
