@@ -11,6 +11,7 @@
 #include "riders/Motoqueiros.h"
 #include "riders/Orcamentos.h"
 #include "support/BancoTeste.h"
+#include "support/Derrubada.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo;
@@ -254,6 +255,26 @@ TEST(PrazoFechamento, TresDiasSimQuatroNao) {
     EXPECT_TRUE(DentroPrazoFechamento(QDate(2026, 2, 26), hoje));
     EXPECT_FALSE(DentroPrazoFechamento(QDate(2026, 2, 25), hoje));
     EXPECT_TRUE(DentroPrazoFechamento(hoje, hoje));
+}
+
+// The returns' save with its server process ended at the update: nothing of
+// the batch stays, nothing is reported saved, and the next save in the same
+// process, on a connection opened again by itself, closes them all.
+TEST_F(MotoqueirosBanco, RetornosComConexaoPerdidaNadaGravamEVoltamSozinhos) {
+    central.executa("insert into est_mov_motoq (cd_filial, cd_mov, cd_mot, cd_cx, nr_ecf, dt_vd, dt_saida, dt_retorno)"
+                    " values (2, 1, 1, 1, 1, current_date, localtimestamp, null),"
+                    " (2, 2, 1, 1, 2, current_date, localtimestamp, null)");
+    const char* abertas = "select count(*) from est_mov_motoq where dt_retorno is null";
+    roteiroErro().escolhas.enqueue(QStringLiteral("CANCELAR"));
+    {
+        DerrubadaNaInstrucao derrubada(central, QStringLiteral("est_mov_motoq"));
+        EXPECT_EQ(GravaRetornos(2, {1, 2}, "1.0.0"), -1);
+        EXPECT_TRUE(derrubada.derrubou());
+    }
+    EXPECT_EQ(central.valor(abertas).trimmed(), "2");
+    roteiroErro().escolhas.clear();
+    EXPECT_EQ(GravaRetornos(2, {1, 2}, "1.0.0"), 2);
+    EXPECT_EQ(central.valor(abertas).trimmed(), "0");
 }
 
 TEST_F(MotoqueirosBanco, RetornosJuntosSoDasAbertasEExclusao) {
