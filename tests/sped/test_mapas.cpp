@@ -238,4 +238,14 @@ TEST_F(MapasBanco, ConexaoDerrubadaNoMeioDeixaACadeiaSemNada) {
     EXPECT_EQ(central.valor(QStringLiteral("select count(*) from pdv_mapa_resumo where cd_filial = 7")),
               QStringLiteral("1"));
     EXPECT_EQ(central.valor(QStringLiteral("select count(*) from pdv_mapa_resumo_cpl")), QStringLiteral("0"));
+
+    // the next save, same process, no restart: the whole chain
+    central.executa(QStringLiteral("drop trigger derruba on pdv_mapa_resumo_cpl"));
+    roteiroErro().mostradas.clear();
+    const ResultadoMapas deNovo = GravaMapasNaoGravados(dias);
+    EXPECT_TRUE(roteiroErro().mostradas.isEmpty());
+    EXPECT_EQ(deNovo.gravados, 2);
+    EXPECT_TRUE(deNovo.naoGravados.isEmpty());
+    EXPECT_EQ(central.valor(QStringLiteral("select count(*) from pdv_mapa_resumo where cd_filial = 7")),
+              QStringLiteral("3"));
 }
