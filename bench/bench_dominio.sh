@@ -28,6 +28,9 @@ psql -X -q -d postgres -c "DROP DATABASE IF EXISTS $banco WITH (FORCE)" >/dev/nu
 psql -X -q -d postgres -c "CREATE DATABASE $banco TEMPLATE tarimo_modelo_central" >/dev/null
 psql -X -q -v ON_ERROR_STOP=1 -v escala="$escala" -d "$banco" -f "$raiz/db/demo/gera_central.sql" >/dev/null
 psql -X -q -v ON_ERROR_STOP=1 -d "$banco" -f "$raiz/db/demo/dominio_central.sql" >/dev/null
+# the summary maps (the closings the export reads) are built from the sales by
+# the SPED demo file, as scripts/demo does
+psql -X -q -v ON_ERROR_STOP=1 -d "$banco" -f "$raiz/db/demo/sped_central.sql" >/dev/null
 psql -X -q -d "$banco" -c "ANALYZE" >/dev/null
 cupons=$(psql -X -Atq -d "$banco" -c "SELECT count(*) FROM pdv_vd WHERE cd_filial = 2 AND dt_vd BETWEEN '2026-11-01' AND '2026-11-30'")
 

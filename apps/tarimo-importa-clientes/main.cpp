@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
     bool progrediu = false;
     const ExecucaoComando x = ComandoImportaClientes(arquivo, codificacao, verificar, [&](int feitas, int total) {
         progrediu = true;
-        if (terminal)
+        // every line reports; the terminal is written a hundred lines at a time
+        if (terminal && (feitas % 100 == 0 || feitas == total))
             erroTerminal() << QStringLiteral("\rImportando registro.: %1 de %2 ").arg(feitas).arg(total) << Qt::flush;
     });
     if (terminal && progrediu)

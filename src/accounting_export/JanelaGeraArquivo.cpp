@@ -1,3 +1,4 @@
+#include "core/interface/RotuloElidido.h"
 #include "accounting_export/JanelaGeraArquivo.h"
 
 #include <QCheckBox>
@@ -96,7 +97,7 @@ JanelaGeraArquivo::JanelaGeraArquivo(QWidget* pai) : QWidget(pai) {
     auto* label4 = new QLabel(QStringLiteral("Caminho onde será criado o arquivo"), this);
     label4->setObjectName(QStringLiteral("Label4"));
     raiz->addWidget(label4);
-    txtCam_ = new QLabel(this);
+    txtCam_ = new RotuloElidido(this);
     txtCam_->setObjectName(QStringLiteral("TXT_CAM"));
     txtCam_->setFrameStyle(QFrame::Box | QFrame::Plain);
     QFont negrito = txtCam_->font();
@@ -128,9 +129,16 @@ JanelaGeraArquivo::JanelaGeraArquivo(QWidget* pai) : QWidget(pai) {
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("ProgressBar"));
     raiz->addWidget(progressBar_);
-    lblInf_ = new QLabel(this);
+    lblInf_ = new RotuloElidido(this);
     lblInf_->setObjectName(QStringLiteral("LBL_INF"));
     lblInf_->setFont(negrito);
+    {
+        // Its line is kept while it is hidden: the status of a run never
+        // makes the window taller.
+        QSizePolicy p = lblInf_->sizePolicy();
+        p.setRetainSizeWhenHidden(true);
+        lblInf_->setSizePolicy(p);
+    }
     lblInf_->hide();
     raiz->addWidget(lblInf_);
     // The last run's reconciliation of every closing, kept in view with a copy.

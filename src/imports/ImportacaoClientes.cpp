@@ -712,8 +712,12 @@ bool ImportacaoClientes::importa(const QList<LinhaCliente>& linhas, ResultadoCli
         if (escreve(e)) {
             liberaPontoSalvamento(ponto);
             escritas_ += e.insercoes.size() + e.atualizacoes.size();
-            for (const Decisao& d : decisoes)
-                registra(d, lote.at(d.indice), r);
+            // decisions are in line order: each one done is one more line
+            for (qsizetype i = 0; i < decisoes.size(); ++i) {
+                registra(decisoes.at(i), lote.at(decisoes.at(i).indice), r);
+                if (progresso)
+                    progresso(int(inicio + i + 1));
+            }
         } else {
             // Undo the batch and redo it line by line: only the lines whose
             // own statements fail are refused, and nothing of them stays.
@@ -741,11 +745,11 @@ bool ImportacaoClientes::importa(const QList<LinhaCliente>& linhas, ResultadoCli
                     }
                 }
                 registra(d, lote.at(i), r);
+                if (progresso)
+                    progresso(int(inicio + i + 1));
             }
         }
         mudancas_.clear();
-        if (progresso)
-            progresso(int(inicio + lote.size()));
     }
     return true;
 }

@@ -46,7 +46,8 @@ public:
     bool prepara();
 
     // Imports the lines inside the caller's open transaction. `progresso` is
-    // called after each batch with the number of lines done. false: a look-up
+    // called after each line with the number of lines done (a batch's lines
+    // are reported once the batch is written). false: a look-up
     // failed (falha()); the caller rolls back.
     bool importa(const QList<LinhaCliente>& linhas, ResultadoClientes& resultado,
                  const std::function<void(int)>& progresso = {});

@@ -38,6 +38,8 @@ JanelaImportaClientes::JanelaImportaClientes(QWidget* pai)
     txtCaminho_ = new QLineEdit(this);
     MantemCaixaDasLetras(txtCaminho_); // a path typed keeps its case
     txtCaminho_->setObjectName(QStringLiteral("txt_caminho"));
+    // Room for a usual path (a folder or two and the file's name) without scrolling.
+    txtCaminho_->setMinimumWidth(txtCaminho_->fontMetrics().averageCharWidth() * 60);
     auto* cmdArq = new QPushButton(QStringLiteral("..."), this);
     cmdArq->setObjectName(QStringLiteral("CmdArq"));
     cmdImportar_ = new QPushButton(QStringLiteral("&Importar"), this);
@@ -114,7 +116,8 @@ void JanelaImportaClientes::Importar() {
         CedeInterface();
         const ArquivoClientes arquivo =
             LeArquivoClientes(txtCaminho_->text().trimmed(), CodificacaoArquivo::Automatica);
-        progresso_->setRange(0, arquivo.linhasDeCliente + 1);
+        // one step per customer line: the bar is full when the last is done
+        progresso_->setRange(0, qMax(1, arquivo.linhasDeCliente));
         progresso_->setValue(0);
         x = ImportaArquivoClientes(conexaoCentral(), arquivo, false, [this](int feitas) {
             lblInfo_->setText(QStringLiteral("Importando registro.: %1").arg(feitas, 4, 10, QLatin1Char('0')));

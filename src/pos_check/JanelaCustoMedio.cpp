@@ -82,6 +82,9 @@ JanelaCustoMedio::JanelaCustoMedio(QWidget* pai) : QWidget(pai) {
     painel_ = new QFrame(this);
     painel_->setObjectName(QStringLiteral("PForm1"));
     painel_->setFrameShape(QFrame::Panel);
+    // The panel lies over the result grid: it paints its own background, or
+    // the grid's header would show through its caption.
+    painel_->setAutoFillBackground(true);
     auto* pv = new QVBoxLayout(painel_);
     tituloPainel_ = new QLabel(QStringLiteral("Detalhamento de produto"), painel_);
     detalhe_ = new Grade(painel_);

@@ -35,7 +35,7 @@ QDate DataDaCaixa(const QLineEdit* caixa) {
     return QDate::fromString(caixa->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
 }
 
-QString MarcadoresSql(qsizetype quantos) {
+QString MarcadoresLista(qsizetype quantos) {
     QStringList m;
     for (qsizetype i = 0; i < quantos; ++i)
         m << QStringLiteral("?");

@@ -22,7 +22,7 @@ QLineEdit* CriaCaixaData(const QString& nome);
 QDate DataDaCaixa(const QLineEdit* caixa);
 
 // "?,?,?": one placeholder per value of a bound list.
-QString MarcadoresSql(qsizetype quantos);
+QString MarcadoresLista(qsizetype quantos);
 // A timestamp column as read; invalid for NULL.
 QDateTime MomentoLido(const QVariant& valor);
 

@@ -236,7 +236,7 @@ int GravaRetornos(qint32 filial, const QList<qint32>& codigos, const QString& ve
     QVariantList parametros{filial};
     for (qint32 c : codigos)
         parametros << c;
-    const QString condicao = QStringLiteral("CD_FILIAL = ? AND CD_MOV IN (") + MarcadoresSql(codigos.size()) +
+    const QString condicao = QStringLiteral("CD_FILIAL = ? AND CD_MOV IN (") + MarcadoresLista(codigos.size()) +
                              QStringLiteral(") AND DT_RETORNO IS NULL");
     Transacao t(conexaoCentral());
     if (!t.iniciada())

@@ -106,6 +106,7 @@ void JanelaGlbMotoq::CarregaMotoqueiros() {
         if (!r.vazio())
             grade_->removeLinha(1);
     }
+    grade_->ajustaColunasAoConteudo();
     CursorPadrao();
 }
 

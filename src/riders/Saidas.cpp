@@ -140,12 +140,12 @@ ResultadoSaidas ConsultaSaidas(const FiltroSaidas& filtro) {
         "WHERE M.DT_VD BETWEEN ? AND ?");
     QVariantList parametros{filtro.de, filtro.ate};
     if (!filtro.motoqueiros.isEmpty()) {
-        sql += QStringLiteral(" AND M.CD_MOT IN (") + MarcadoresSql(filtro.motoqueiros.size()) + QLatin1Char(')');
+        sql += QStringLiteral(" AND M.CD_MOT IN (") + MarcadoresLista(filtro.motoqueiros.size()) + QLatin1Char(')');
         for (qint32 c : filtro.motoqueiros)
             parametros << c;
     }
     if (!filtro.filiais.isEmpty()) {
-        sql += QStringLiteral(" AND M.CD_FILIAL IN (") + MarcadoresSql(filtro.filiais.size()) + QLatin1Char(')');
+        sql += QStringLiteral(" AND M.CD_FILIAL IN (") + MarcadoresLista(filtro.filiais.size()) + QLatin1Char(')');
         for (qint32 c : filtro.filiais)
             parametros << c;
     }

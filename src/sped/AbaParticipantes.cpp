@@ -465,6 +465,7 @@ void AbaParticipantes::mostra(const BuscaNotas& busca) {
     chkTodos_->setChecked(false);
     {
         PreenchimentoGrade preenchimento(*gradePart_);
+        iniciaProgresso(int(notas_.size()));
         for (qsizetype i = 0; i < notas_.size(); ++i) {
             const NotaParticipante& n = notas_[i];
             const bool erp = n.achadoErp;
@@ -492,8 +493,10 @@ void AbaParticipantes::mostra(const BuscaNotas& busca) {
                                        n.cidadeErp ? QString::number(*n.cidadeErp) : QString(),
                                        erp && n.documentoErpInvalido ? QStringLiteral("1") : QStringLiteral("0"),
                                        QString::number(i)});
+            avancaProgresso(int(i) + 1);
         }
     }
+    terminaProgresso();
     selPart_->aposBusca();
     for (int l = 1; l < gradePart_->linhas() && !notas_.isEmpty(); ++l)
         if (gradePart_->texto(l, colpart::ErroDocumento) == QLatin1String("1"))
@@ -511,14 +514,17 @@ void AbaParticipantes::mostra(const BuscaSemCidade& busca) {
     chkTodos_->setChecked(false);
     {
         PreenchimentoGrade preenchimento(*gradeCid_);
+        iniciaProgresso(int(semCidade_.size()));
         for (qsizetype i = 0; i < semCidade_.size(); ++i) {
             const ParticipanteSemCidade& p = semCidade_[i];
             gradeCid_->adicionaLinha({QString(), QString::number(p.codigo), p.nome, p.documento, p.participanteErp,
                                       p.municipioErp, p.cidade ? QString::number(*p.cidade) : QString(), p.tipo,
                                       p.documentoInvalido ? QStringLiteral("1") : QStringLiteral("0"),
                                       QString::number(i)});
+            avancaProgresso(int(i) + 1);
         }
     }
+    terminaProgresso();
     selCid_->aposBusca();
     if (!semCidade_.isEmpty())
         pintaErros(*gradeCid_, CidErro, 1);
@@ -533,13 +539,16 @@ void AbaParticipantes::mostra(const BuscaInscricao& busca) {
     chkTodos_->setChecked(false);
     {
         PreenchimentoGrade preenchimento(*gradeInsc_);
+        iniciaProgresso(int(inscricoes_.size()));
         for (qsizetype i = 0; i < inscricoes_.size(); ++i) {
             const ClienteInscricao& c = inscricoes_[i];
             gradeInsc_->adicionaLinha({QString(), QString::number(c.codigo), c.nome, c.documento, c.inscricao,
                                        InscricaoIsento, c.documentoInvalido ? QStringLiteral("1") : QStringLiteral("0"),
                                        QString::number(i)});
+            avancaProgresso(int(i) + 1);
         }
     }
+    terminaProgresso();
     selInsc_->aposBusca();
     if (!inscricoes_.isEmpty())
         pintaErros(*gradeInsc_, InscErro, 1);

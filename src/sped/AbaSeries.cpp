@@ -174,13 +174,16 @@ void AbaSeries::mostra(const QList<NotaSerie>& linhas) {
     chkTodos_->setChecked(false);
     {
         PreenchimentoGrade preenchimento(*grade_);
+        iniciaProgresso(int(linhas_.size()));
         for (qsizetype i = 0; i < linhas_.size(); ++i) {
             const NotaSerie& n = linhas_[i];
             grade_->adicionaLinha({QString(), TresDigitos(n.filial), n.data.toString(QStringLiteral("dd/MM/yyyy")),
                                    QStringLiteral("ENT"), QString::number(n.numero), n.valor.ptBr(), n.destinatario,
                                    n.chave, QString::number(n.cdNf), QString::number(i)});
+            avancaProgresso(int(i) + 1);
         }
     }
+    terminaProgresso();
     selecao_->aposBusca();
     moldura_.lblQtd()->setText(QuatroDigitos(linhas_.size()));
     moldura_.lblInfo()->clear();

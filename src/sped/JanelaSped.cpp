@@ -1,3 +1,4 @@
+#include "core/interface/RotuloElidido.h"
 #include "sped/JanelaSped.h"
 
 #include <QCheckBox>
@@ -250,7 +251,7 @@ JanelaSped::JanelaSped(QWidget* pai) : QDialog(pai) {
     pb_->setObjectName(QStringLiteral("PB"));
     principal->addWidget(pb_);
     auto* rodape = new QHBoxLayout;
-    lblInfo_ = new QLabel(frame_);
+    lblInfo_ = new RotuloElidido(frame_);
     lblInfo_->setObjectName(QStringLiteral("LBL_INFO"));
     lblInfo_->setStyleSheet(QStringLiteral("color: blue; font-weight: bold;"));
     lblTmp_ = new QLabel(frame_);

@@ -154,6 +154,13 @@ bool ConferenciaRessuprimento::roda(const QString& sql, const QVariantList& valo
     if (!ExecutaPreparadaRegistrada(q)) {
         falha_ = falhaDeSql(q, QStringLiteral("EST_PROD_TRANSF_CONF"));
         falha_.texto += QStringLiteral("\n") + sql;
+        // Every statement kept belongs to the dead session: once the connection
+        // is opened again their handles are gone, and running one would crash
+        // the driver. They are dropped now, while the old session still holds them.
+        if (ConexaoPerdida(conexao())) {
+            preparadas_.clear();
+            return false;
+        }
         preparadas_.erase(it);
         if (guardada) { // prepared on a connection reopened since? prepare it again, once
             const Falha original = falha_;

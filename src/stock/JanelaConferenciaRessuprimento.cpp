@@ -130,6 +130,8 @@ void JanelaConferenciaRessuprimento::monta() {
     lblNmFant_ = rotulo(QStringLiteral("LBL_NM_FANT"), frame1_);
     cboOrdenacao_ = new QComboBox(frame1_);
     cboOrdenacao_->setObjectName(QStringLiteral("CboOrdenacao"));
+    // Its choices ("1 - Endereço"…) are read whole, whatever the frame's layout leaves.
+    cboOrdenacao_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtCdProd_ = caixa(QStringLiteral("TXT_CD_PROD"), frame1_, 20);
     lblDsProd_ = rotulo(QStringLiteral("LBL_DS_PROD"), frame1_);
     txtQuant_ = caixa(QStringLiteral("TXT_QUANT"), frame1_, 6);

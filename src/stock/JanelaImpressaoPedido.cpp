@@ -1,3 +1,4 @@
+#include "core/interface/RotuloElidido.h"
 #include "stock/JanelaImpressaoPedido.h"
 #include "stock/ServicoSemJanela.h"
 
@@ -75,7 +76,7 @@ JanelaImpressaoPedido::JanelaImpressaoPedido(std::unique_ptr<BandejaJanela> band
     cmdStatus_ = new QPushButton(QStringLiteral("Off Line"), this);
     cmdStatus_->setObjectName(QStringLiteral("cmd_status"));
     l->addWidget(cmdStatus_);
-    lblInf_ = new QLabel(this);
+    lblInf_ = new RotuloElidido(this);
     lblInf_->setObjectName(QStringLiteral("LBL_INF"));
     lblInf_->setSizePolicy(QSizePolicy::Ignored, lblInf_->sizePolicy().verticalPolicy());
     lblLinhas_ = new QLabel(this);

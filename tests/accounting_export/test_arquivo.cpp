@@ -243,8 +243,9 @@ TEST_F(ArquivoTeste, OrdemDosGruposAntesDePublicar) {
             ok = ok && a.escreve(r);
         ok = ok && a.publica();
         EXPECT_EQ(ok, c.motivo == nullptr) << a.erro().toStdString();
-        if (c.motivo)
+        if (c.motivo) {
             EXPECT_TRUE(a.erro().contains(QString::fromUtf8(c.motivo))) << a.erro().toStdString();
+        }
         QFile::remove(caminho());
     }
 }

@@ -8,6 +8,7 @@
 
 #include "ApoioDominio.h"
 #include "support/BancoTeste.h"
+#include "support/Derrubada.h"
 #include "support/ProgramaTeste.h"
 
 using namespace tarimo::teste;
@@ -231,4 +232,30 @@ TEST_F(DominioCli, OpcaoDeUmValorRepetidaComOutroValorRecusada) {
     EXPECT_NE(mesma.codigo, 2) << mesma.erro.toStdString();
     // the file's path, then the summary lines
     EXPECT_TRUE(QFile::exists(mesma.saida.section(QLatin1Char('\n'), 0, 0))) << mesma.saida.toStdString();
+}
+
+// The server process of the export ended at one of its reads: no file is
+// published (nothing half-written is left in the folder), exit 2; the next
+// run publishes the whole file.
+TEST_F(DominioCli, ConexaoPerdidaNaoPublicaEProximaExecucaoPublica) {
+    const QDir dominio(pasta.filePath(QStringLiteral("DOMINIO")));
+    auto arquivos = [&] { return dominio.entryList(QDir::Files | QDir::Hidden | QDir::System); };
+    for (const char* tabela : {"est_nf_sai", "pdv_vd"}) {
+        SCOPED_TRACE(tabela);
+        {
+            DerrubadaNaInstrucao derrubada(central, QString::fromLatin1(tabela), QStringLiteral("ACCESS EXCLUSIVE"));
+            const Execucao e = roda(periodo());
+            EXPECT_TRUE(derrubada.derrubou());
+            EXPECT_EQ(e.codigo, 2) << e.saida.toStdString() << e.erro.toStdString();
+            EXPECT_TRUE(e.erro.contains(QStringLiteral("Nenhum arquivo foi gerado."))) << e.erro.toStdString();
+            EXPECT_TRUE(e.saida.isEmpty()) << e.saida.toStdString();
+        }
+        EXPECT_TRUE(arquivos().isEmpty()) << arquivos().join(' ').toStdString();
+        const Execucao e = roda(periodo());
+        ASSERT_EQ(e.codigo, 1) << e.erro.toStdString();
+        const QString caminho = e.saida.section(QLatin1Char('\n'), 0, 0);
+        EXPECT_TRUE(leArquivo(caminho).startsWith("|0000|12345678000290|\r\n"));
+        EXPECT_TRUE(e.saida.endsWith(QLatin1String("#linhas_4700=4\n#linhas_4710=6"))) << e.saida.toStdString();
+        ASSERT_TRUE(QFile::remove(caminho));
+    }
 }

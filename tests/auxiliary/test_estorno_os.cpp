@@ -8,6 +8,7 @@
 #include "core/configuracao/Estado.h"
 #include "core/erros/TrataErro.h"
 #include "support/BancoTeste.h"
+#include "support/Derrubada.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo;
@@ -166,6 +167,51 @@ TEST_F(EstornoBanco, FalhaNoUltimoDeleteDeixaTudoERepetirRecomeca) {
     EXPECT_EQ(j->vezes, 2);
     EXPECT_EQ(linhas("serv_os", "cd_os = 1 and ano_os = 2026"), 0);
     EXPECT_EQ(linhas("serv_fat", "cd_fat = 50"), 0);
+}
+
+// The server process ended half-way through a reversal, at a delete of the
+// order or of its billing: answered "Cancelar", every row stays and the
+// reversal says it failed; the next reversal, answered "Repetir" after another
+// loss, removes the order whole on a connection opened again by itself.
+TEST_F(EstornoBanco, ConexaoPerdidaDeixaTudoERepetirExclui) {
+    struct Caso {
+        const char* nome;
+        int os, ano;
+        QString tabela; // the statement the backend is ended at
+    };
+    const QList<Caso> casos = {
+        {"sem faturamento", 1, 2025, QStringLiteral("serv_os_fun")},
+        {"com faturamento", 1, 2026, QStringLiteral("serv_fat")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const int antes = total();
+        const QString daOrdem = QStringLiteral("cd_os = %1 and ano_os = %2").arg(c.os).arg(c.ano);
+        for (const QString& escolha : {QStringLiteral("CANCELAR"), QStringLiteral("REPETIR")}) {
+            SCOPED_TRACE(escolha.toStdString());
+            roteiroErro().mostradas.clear();
+            roteiroErro().escolhas << escolha;
+            FimEstorno fim;
+            {
+                DerrubadaNaInstrucao derrubada(central, c.tabela);
+                fim = EstornaOrdemServico(conexaoCentral(), c.os, c.ano, [] { return true; });
+                EXPECT_TRUE(derrubada.derrubou());
+            }
+            EXPECT_EQ(roteiroErro().mostradas.size(), 1);
+            if (escolha == QLatin1String("CANCELAR")) {
+                EXPECT_EQ(fim, FimEstorno::Falha);
+                EXPECT_EQ(total(), antes);
+            } else {
+                EXPECT_EQ(fim, FimEstorno::Excluida);
+                EXPECT_EQ(linhas("serv_os", daOrdem), 0);
+                EXPECT_EQ(linhas("serv_os_fun", daOrdem), 0);
+                EXPECT_EQ(linhas("serv_fat_os", daOrdem), 0);
+                EXPECT_LT(total(), antes);
+            }
+        }
+    }
+    EXPECT_EQ(linhas("serv_fat", "cd_fat = 50"), 0);
+    EXPECT_EQ(linhas("serv_fat", "cd_fat = 60"), 1);
 }
 
 TEST(EstornoDialeto, TravaDaLinhaPorTipoDeBanco) {

@@ -168,3 +168,47 @@ TEST(TrataErro, RollbackDesfazATransacaoAbertaDaConexaoCentral) {
     EXPECT_TRUE(roteiro().mensagens.isEmpty());
     EXPECT_EQ(roteiroErro().mostradas.size(), 4);
 }
+
+// A failure the program understands opens the window with its reason as the
+// main text; only a truly unknown one keeps "Erro não interpretado.".
+TEST(TrataErro, FalhaEntendidaTemOMotivoNoTextoPrincipal) {
+    const QString detalhes = QStringLiteral("Clique no botão Detalhes para maiores informações.");
+    struct Caso {
+        qint32 codigo;
+        QString texto;
+        QString principal; // first line of the main text
+        QString motivo;    // the label beside it
+    };
+    const QList<Caso> casos = {
+        // the program's own failure, in its users' words
+        {13, QStringLiteral("UF da filial não informada no cadastro."),
+         QStringLiteral("UF da filial não informada no cadastro."), QString()},
+        // causes recognised in a driver's or the system's text
+        {CodigoFalha::OutraFalhaBanco, QStringLiteral("server closed the connection unexpectedly"),
+         QStringLiteral("Motivo: conexão perdida com o servidor."), QString()},
+        {0, QStringLiteral("No space left on device"), QStringLiteral("Motivo: disco cheio."), QString()},
+        // nothing understood: the fixed wording
+        {CodigoFalha::OutraFalhaBanco, QStringLiteral("ERROR: xyzzy plugh"), QStringLiteral(" Erro não interpretado."),
+         QString()},
+        // an explained code keeps its explanation, the cause beside it
+        {CodigoFalha::Geral, QStringLiteral("could not send data to server"),
+         QStringLiteral("Código de Erro gerado pelo programa."), QStringLiteral("conexão perdida com o servidor")},
+    };
+    for (const Caso& c : casos) {
+        roteiroErro().mostradas.clear();
+        roteiroErro().escolhas.enqueue(QStringLiteral("CANCELAR"));
+        Falha f;
+        f.codigo = c.codigo;
+        f.texto = c.texto;
+        f.origem = QStringLiteral("Teste");
+        EXPECT_FALSE(TrataErro(f, true, false));
+        ASSERT_EQ(roteiroErro().mostradas.size(), 1) << c.texto.toStdString();
+        const DadosJanelaErro& d = roteiroErro().mostradas.first();
+        const QStringList linhas = d.explicacao.split(QStringLiteral("\r\n"));
+        EXPECT_EQ(linhas.first(), c.principal) << c.texto.toStdString();
+        EXPECT_TRUE(linhas.last().trimmed() == detalhes) << d.explicacao.toStdString();
+        EXPECT_EQ(d.motivo, c.motivo) << c.texto.toStdString();
+        // the original text stays in the details
+        EXPECT_TRUE(d.detalhes.contains(c.texto));
+    }
+}

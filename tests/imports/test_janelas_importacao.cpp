@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "imports/JanelaImportaClientes.h"
 #include "imports/JanelaImportaCurva.h"
 #include "support/BancoTeste.h"
+#include "support/RegistroProgresso.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo;
@@ -110,4 +112,41 @@ TEST_F(JanelasImportacao, CurvaConectaImportaEFaixaInexistente) {
     EXPECT_EQ(roteiro().ultimoTexto(), QStringLiteral("Importação concluida."));
     EXPECT_EQ(central.valor("select emax || '/' || eseg from est_arv_md_f_grp_param"),
               QStringLiteral("12.5000/3.2500"));
+}
+
+// Both imports move their bar a line at a time and leave it at its minimum.
+TEST_F(JanelasImportacao, ProgressoAvancaPorLinha) {
+    QByteArray conteudo;
+    for (int i = 1; i <= 5; ++i)
+        conteudo += QStringLiteral("%1;CLIENTE %1;1;RUA;;B;X;SP;0;;1;;\n").arg(i).toUtf8();
+    const QString caminho = tmp.filePath("p.csv");
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(conteudo);
+    f.close();
+    {
+        JanelaImportaClientes j;
+        ASSERT_TRUE(j.carrega());
+        RegistroProgresso r(controle<QProgressBar>(j, "ProgressBar1"));
+        controle<QLineEdit>(j, "txt_caminho")->setText(caminho);
+        controle<QPushButton>(j, "CmdImportar")->click();
+        ASSERT_EQ(controle<QLabel>(j, "LBL_INFO")->text(), QStringLiteral("Importação realizada com sucesso."));
+        r.confere("clientes");
+    }
+
+    central.executa(QStringLiteral(
+        "insert into est_arv_merc_linha (cd_arv_merc_linha, ds_arv_merc_linha) values (1, 'MEDICAMENTOS');"
+        "insert into est_arv_md_f_grp_param (cd_grp_param, ds_grp_param) values"
+        " (1, 'MEDICAMENTOS - A -  VENDAS 10');"));
+    const QString mdb = tmp.filePath("curva.mdb");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(TARIMO_FIXTURES "/access/curva_parametros.mdb"), mdb));
+    JanelaImportaCurva j;
+    ASSERT_TRUE(j.carrega());
+    RegistroProgresso r(controle<QProgressBar>(j, "ProgBar"));
+    controle<QLineEdit>(j, "txtOrigem")->setText(mdb);
+    controle<QPushButton>(j, "cmdConectar")->click();
+    controle<QLineEdit>(j, "TxtVendas")->setText(QStringLiteral("10"));
+    controle<QPushButton>(j, "cmdImportar")->click();
+    ASSERT_EQ(roteiro().ultimoTexto(), QStringLiteral("Importação concluida."));
+    r.confere("curva");
 }

@@ -4,6 +4,7 @@
 // correction and its resend, and a central backend killed half-way through a
 // multi-row cancel.
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "core/configuracao/Conexoes.h"
@@ -12,6 +13,7 @@
 #include "pos_check/Conferencia.h"
 #include "pos_check/LigacaoLoja.h"
 #include "support/BancoTeste.h"
+#include "support/Derrubada.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo;
@@ -472,6 +474,84 @@ TEST_F(AcoesBanco, BackendMortoNoMeioDoCancelamentoNaoDeixaLinhaPelaMetade) {
     EXPECT_TRUE(estados.startsWith(QLatin1String("1:111,2:000"))) << estados.toStdString();
     // The grid says what the databases hold.
     EXPECT_EQ(linhas[2][ColunaFiscal::StatusTarimo] == TextoCanceladoMatriz, estados.endsWith(QLatin1String("3:111")));
+}
+
+// Each writing action with the server process of its connection ended at its
+// write, on the head office or on the store: answered "Cancelar", the row
+// stays as it was, is reported as a failure and not marked; the same action
+// again, answered "Repetir" after another loss, writes the row whole on a
+// connection opened again by itself.
+TEST_F(AcoesBanco, ConexaoPerdidaDeixaALinhaComoEstavaERepetirGrava) {
+    struct Caso {
+        const char* nome;
+        AcaoCupom acao;
+        bool naLoja;             // the write is the store's
+        QString tabela;          // the statement the backend is ended at
+        std::function<void()> prepara;
+        QString estado, intocado, inteiro;
+    };
+    const QString naMatriz = QStringLiteral(
+        "select v.st_vd || ':' || c.st_vd || ':' || (select count(*) from pdv_vd_cancel x where x.cd_filial = 7 and "
+        "x.cd_vd = v.cd_vd) from pdv_vd v join pdv_vd_cupons c on c.cd_filial = v.cd_filial and c.nr_ecf = v.nr_ecf "
+        "where v.cd_filial = 7 and v.nr_ecf = 1");
+    const QList<Caso> casos = {
+        {"cancelar", AcaoCupom::CancelarFiscal, false, QStringLiteral("pdv_vd_cupons"),
+         [&] {
+             vendaLoja(101, 1, "10.00", 1, "'U1'");
+             cupomMatriz(1, "10.00", 0, "'U1'", 501, "'U1'");
+         },
+         naMatriz, QStringLiteral("0:0:0"), QStringLiteral("1:1:1")},
+        {"ativar", AcaoCupom::AtivarFiscal, false, QStringLiteral("pdv_vd_cupons"),
+         [&] {
+             vendaLoja(101, 1, "10.00", 0, "'U1'");
+             cupomMatriz(1, "10.00", 1, "'U1'", 501, "'U1'");
+             central.executa(QStringLiteral("insert into pdv_vd_cancel (cd_emp, cd_filial, cd_vd, cd_usu) values "
+                                            "(1, 7, 501, 3)"));
+         },
+         naMatriz, QStringLiteral("1:1:1"), QStringLiteral("0:0:0")},
+        {"reenviar da loja", AcaoCupom::ReenviarLoja, true, QStringLiteral("pdv_vd"),
+         [&] { vendaLoja(101, 1, "10.00", 0, "'U1'"); },
+         QStringLiteral("select flag_consolidado || ':' || coalesce(nr_ecf_uuid, '-') || ':' || "
+                        "coalesce(cancel_uuid, '-') from pdv_vd where cd_vd = 101"),
+         QStringLiteral("1:U1:C"), QStringLiteral("0:-:-")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        loja.executa(QStringLiteral("delete from pdv_vd"));
+        central.executa(QStringLiteral("delete from pdv_vd_cancel; delete from pdv_vd; delete from pdv_vd_cupons"));
+        c.prepara();
+        const BancoTeste& banco = c.naLoja ? loja : central;
+        auto estado = [&] { return banco.valor(c.estado); };
+        ASSERT_EQ(estado(), c.intocado);
+        for (const QString& escolha : {QStringLiteral("CANCELAR"), QStringLiteral("REPETIR")}) {
+            SCOPED_TRACE(escolha.toStdString());
+            QList<QStringList> linhas = fiscais();
+            ASSERT_EQ(linhas.size(), 1);
+            const QStringList antes = linhas[0];
+            roteiroErro().mostradas.clear();
+            roteiroErro().escolhas << escolha;
+            roteiro().respostas << true;
+            ResultadoAcao r;
+            {
+                DerrubadaNaInstrucao derrubada(banco, c.tabela);
+                r = ExecutaAcaoCupom(c.acao, linhas, 0, contexto());
+                EXPECT_TRUE(derrubada.derrubou());
+            }
+            EXPECT_EQ(roteiroErro().mostradas.size(), 1);
+            EXPECT_TRUE(roteiroErro().escolhas.isEmpty());
+            if (escolha == QLatin1String("CANCELAR")) {
+                EXPECT_EQ(r.falhas, 1);
+                EXPECT_TRUE(r.marcadas.isEmpty());
+                EXPECT_TRUE(r.alteradas.isEmpty());
+                EXPECT_EQ(linhas[0], antes);
+                EXPECT_EQ(estado(), c.intocado);
+            } else {
+                EXPECT_EQ(r.falhas, 0);
+                EXPECT_TRUE(r.marcadas.contains(0) || r.alteradas.contains(0));
+                EXPECT_EQ(estado(), c.inteiro);
+            }
+        }
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "support/AccessDanificado.h"
 #include "support/BancoTeste.h"
+#include "support/Derrubada.h"
 #include "support/ProgramaTeste.h"
 
 using namespace tarimo::teste;
@@ -252,5 +253,29 @@ TEST_F(ImportaMemoriaFiscalCli, ArquivoDanificadoNaoGravaNada) {
         EXPECT_FALSE(TemLinhaDaBibliotecaAccess(e.erro)) << e.erro.toStdString();
         EXPECT_TRUE(e.saida.isEmpty()) << e.saida.toStdString();
         EXPECT_EQ(contagem(), "0/0/0");
+    }
+}
+
+// The server process ended at the writes of the coupons, of their items or
+// of the final consumer: nothing of the file stays, exit 2 with the reason,
+// no report of rows written; the next run writes the whole file.
+TEST_F(ImportaMemoriaFiscalCli, ConexaoPerdidaNaoDeixaNadaEProximaExecucaoGrava) {
+    for (const char* tabela : {"pdv_vd_it", "pdv_vd", "rc_cli"}) {
+        SCOPED_TRACE(tabela);
+        {
+            DerrubadaNaInstrucao derrubada(central, QString::fromLatin1(tabela));
+            const Execucao e = roda({arquivo, "--filial", "7", "--caixa", "2"});
+            EXPECT_TRUE(derrubada.derrubou());
+            EXPECT_EQ(e.codigo, 2) << e.saida.toStdString();
+            EXPECT_TRUE(e.saida.isEmpty()) << e.saida.toStdString();
+            EXPECT_FALSE(e.erro.trimmed().isEmpty());
+        }
+        EXPECT_EQ(contagem(), "0/0/0");
+        const Execucao e = roda({arquivo, "--filial", "7", "--caixa", "2"});
+        ASSERT_EQ(e.codigo, 1) << e.erro.toStdString() << e.saida.toStdString();
+        EXPECT_EQ(e.saida.split('\n', Qt::SkipEmptyParts).mid(2), kResumoPrimeira);
+        EXPECT_EQ(contagem(), "10/25/1");
+        central.executa("delete from pdv_vd_it where cd_filial = 7; delete from pdv_vd where cd_filial = 7;"
+                        "delete from rc_cli");
     }
 }

@@ -1,10 +1,13 @@
 // "Conferir período…" of PDV_MOV on the demo month: the choice of branches and
 // period, the batch off the interface thread, the page written and handed to
 // the browser seam (nothing is opened), the period limit.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 #include "core/interface/Navegador.h"
 #include "pos_check/JanelaConferirPeriodo.h"
 #include "pos_check/JanelaPdvMov.h"
+#include "support/RegistroProgresso.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo;
@@ -99,4 +103,30 @@ TEST_F(ConferirPeriodo, PeriodoAcimaDoLimiteRecusado) {
     EXPECT_FALSE(roteiro().mensagens[0].texto.contains("--"));
     EXPECT_FALSE(QDir(PastaPaginasConferencia()).exists() &&
                  !QDir(PastaPaginasConferencia()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+namespace {
+// The batch's progress dialog lives only during the run: its bar is followed
+// from the moment the dialog shows.
+class VigiaProgresso : public QObject {
+public:
+    RegistroProgresso registro;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && o->objectName() == QLatin1String("PRG_CONFERIR_PERIODO"))
+            if (auto* barra = o->findChild<QProgressBar*>())
+                registro.acompanha(barra);
+        return false;
+    }
+};
+} // namespace
+
+// A step per branch checked; the bar ends full when the last is done.
+TEST_F(ConferirPeriodo, ProgressoAvancaPorFilial) {
+    VigiaProgresso vigia;
+    qApp->installEventFilter(&vigia);
+    escolhe({}, "09/11/2026", "10/11/2026");
+    janela->findChild<QPushButton*>(QStringLiteral("CmdConferirPeriodo"))->click();
+    qApp->removeEventFilter(&vigia);
+    ASSERT_EQ(abertos.size(), 1) << roteiro().textos().join('\n').toStdString();
+    vigia.registro.confere("conferir período");
 }

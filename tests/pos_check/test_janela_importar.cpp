@@ -3,6 +3,7 @@
 // cash desk checked before the file is opened, and Cancel closing the window.
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "core/configuracao/Estado.h"
 #include "pos_check/JanelaImportar.h"
 #include "support/BancoTeste.h"
+#include "support/RegistroProgresso.h"
 #include "support/Roteiro.h"
 
 using namespace tarimo;
@@ -62,8 +64,10 @@ TEST_F(JanelaImportarTeste, ImportaEConcluiDepoisDoCommit) {
     EXPECT_TRUE(controle<QPushButton>(j, "cmdConectar")->isEnabled());
     controle<QPushButton>(j, "cmdConectar")->click();
     ASSERT_TRUE(controle<QPushButton>(j, "cmdImportar")->isEnabled()) << roteiro().textos().join('\n').toStdString();
+    RegistroProgresso progresso(controle<QProgressBar>(j, "ProgBar"));
     controle<QPushButton>(j, "cmdImportar")->click();
     EXPECT_EQ(roteiro().ultimoTexto(), "Importação concluida.");
+    progresso.confere("memória fiscal"); // a step per row read, then back to the minimum
     EXPECT_EQ(j.ultimoResultado().cuponsGravados, 10);
     EXPECT_EQ(j.ultimoResultado().itensRecusados, 1);
     EXPECT_EQ(central.valor("select count(*) from pdv_vd_it where cd_filial = 7"), "25");

@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QProgressBar>
 
 #include "test_chaves_apoio.h"
 #include "test_janela_apoio.h"
+#include "support/RegistroProgresso.h"
 
 using namespace tarimo;
 using namespace tarimo::teste;
@@ -111,7 +113,9 @@ TEST_F(JanelaParticipantes, ControlesESubOpcoes) {
 
 TEST_F(JanelaParticipantes, NaoLocalizadosPesquisaGravaEAlteraComRecusas) {
     Controle<QCheckBox>(*janela, "CHK_PART_N_LOCALIZ")->click();
+    RegistroProgresso progresso(Controle<QProgressBar>(*janela, "PB"));
     pesquisa();
+    progresso.confere("participantes"); // a step per row found, then back to the minimum
     EXPECT_EQ(roteiro().perguntas.last().texto,
               QStringLiteral("Deseja pesquisar somente participantes não localizados no Tarimo?"));
     Grade& g = *janela->grade(TipoOcorrencia::Participantes);

@@ -29,7 +29,9 @@ DerrubadaNaInstrucao::DerrubadaNaInstrucao(const BancoTeste& banco, const QStrin
             "    PERFORM pg_stat_clear_snapshot();\n" // sessions that started after this transaction
             // only a client's session: the server's own autovacuum may queue on the lock too
             "    SELECT l.pid INTO alvo FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid\n"
-            "      WHERE l.relation = '%1'::regclass AND NOT l.granted AND a.backend_type = 'client backend'\n"
+            // databases made from one template share their tables' oids: this database's only
+            "      WHERE l.database = (SELECT oid FROM pg_database WHERE datname = current_database())\n"
+            "      AND l.relation = '%1'::regclass AND NOT l.granted AND a.backend_type = 'client backend'\n"
             "      AND l.pid <> pg_backend_pid() LIMIT 1;\n"
             "    IF alvo IS NOT NULL THEN\n"
             "      PERFORM pg_terminate_backend(alvo, 5000);\n"

@@ -2,7 +2,12 @@
 // the README's walkthroughs checked against it. Command steps run the README's
 // own lines, read from the README text (a README edit that breaks a step
 // fails here); window steps drive the windows offscreen by object names.
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QListWidget>
+#include <QSet>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -18,9 +23,20 @@
 #include <gtest/gtest.h>
 
 #include "auxiliary/JanelaEstornoOS.h"
+#include "pos_check/ConferenciaLavanda.h"
+#include "pos_check/JanelaConsolidacaoDigitada.h"
+#include "pos_check/JanelaCustoMedio.h"
+#include "pos_check/JanelaPdvMov.h"
+#include "pos_check/JanelaPdvMovLavanda.h"
+#include "riders/JanelaConsultaOrc.h"
+#include "riders/JanelaConsultaSaida.h"
+#include "riders/JanelaMotoqEntreg.h"
+#include "stock/JanelaPrincipioAtivo.h"
+#include "stock/PrincipioAtivo.h"
 #include "core/configuracao/Conexao.h"
 #include "core/configuracao/Conexoes.h"
 #include "core/configuracao/Estado.h"
+#include "core/configuracao/Ini.h"
 #include "core/interface/Grade.h"
 #include "pos_check/JanelaControleData.h"
 #include "riders/JanelaMovMotoq.h"
@@ -178,8 +194,9 @@ protected:
 };
 
 QString valorCentral(const QString& sql) {
-    if (!conexaoCentral().isOpen())
+    if (!conexaoCentral().isOpen()) {
         EXPECT_TRUE(AbreConexao(conexaoCentral(), QStringLiteral("VELA2.ini")));
+    }
     QSqlQuery q(conexaoCentral());
     EXPECT_TRUE(q.exec(sql)) << sql.toStdString();
     return q.next() ? q.value(0).toString() : QString();
@@ -237,9 +254,11 @@ TEST_F(Tour, ConferenciaDoDiaPlantado) {
     EXPECT_EQ(cupons.value("0001185").value(7), "Equalizar UUID");
     EXPECT_EQ(cupons.value("0001186").value(7), "Equalizar UUID");
     const Execucao cx2 = roda(programa + QStringLiteral("--caixa 2"));
-    for (const QStringList& c : porChave(cx2.saida, 1))
-        if (c[0] != "Chave")
+    for (const QStringList& c : porChave(cx2.saida, 1)) {
+        if (c[0] != "Chave") {
             EXPECT_EQ(c.value(7), "Importado Matriz") << c.join(';').toStdString();
+        }
+    }
     EXPECT_TRUE(cx2.saida.contains("#corrigir_consolidacao=habilitado")) << cx2.saida.toStdString();
 
     // Without a display, ./run.sh prints the month's report: its own line.
@@ -542,4 +561,329 @@ TEST_F(Tour, ArvoreDeDatasDosPdvs) {
         lojas << empresa->child(i)->text(0);
     EXPECT_EQ(lojas.filter(QStringLiteral("LOJA CENTRO")).size(), 1) << lojas.join('|').toStdString();
     EXPECT_EQ(lojas.filter(QStringLiteral("LOJA JARDINS")).size(), 1) << lojas.join('|').toStdString();
+}
+
+namespace {
+
+template <typename T> T* controle(const QWidget& janela, const char* nome) {
+    T* c = janela.findChild<T*>(QString::fromLatin1(nome));
+    EXPECT_NE(c, nullptr) << nome;
+    return c;
+}
+
+// The grid as text, for a failure's message.
+std::string textoGrade(const Grade& g) {
+    QStringList r;
+    for (int l = 0; l < g.linhas(); ++l) {
+        QStringList c;
+        for (int k = 0; k < g.colunas(); ++k)
+            c << g.texto(l, k);
+        r << c.join('|');
+    }
+    return r.join('\n').toStdString();
+}
+
+// The store 2 workstation of the riders' walkthrough, while alive.
+class EstacaoLoja02 {
+public:
+    EstacaoLoja02() : anterior_(qgetenv("TARIMO_WINDIR")) {
+        qputenv("TARIMO_WINDIR", (QString::fromLocal8Bit(anterior_) + QStringLiteral("-loja02")).toLocal8Bit());
+    }
+    ~EstacaoLoja02() { qputenv("TARIMO_WINDIR", anterior_); }
+
+private:
+    QByteArray anterior_;
+};
+
+} // namespace
+
+// "Conferência de movimento de lojas x Matriz", in the window itself: branch
+// 2, Conectar, CAIXA 01 on 10/11/2026, then CAIXA 02 of the same day.
+TEST_F(Tour, JanelaPdvMovDoDiaPlantado) {
+    const QString texto = secao(QStringLiteral("Conferência de movimento de lojas x Matriz"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("aparece \"LOJA CENTRO\"")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("**CAIXA 01**, informe a data **10/11/2026**")));
+    JanelaPdvMov j;
+    ASSERT_TRUE(j.carrega());
+    controle<QLineEdit>(j, "TXT_FILIAL")->setText(QStringLiteral("2"));
+    j.BuscaDadosFilial();
+    EXPECT_EQ(controle<QLabel>(j, "LBL_FILIAL")->text(), QStringLiteral("LOJA CENTRO"));
+    controle<QPushButton>(j, "Cmd_Con")->click();
+    ASSERT_TRUE(j.conectada()) << roteiro().textos().join('|').toStdString();
+    auto* caixas = controle<QComboBox>(j, "CBO_CAIXA");
+    auto pesquisa = [&](const QString& caixa) {
+        caixas->setCurrentIndex(caixas->findText(caixa));
+        EXPECT_GE(caixas->currentIndex(), 0) << caixa.toStdString();
+        controle<QLineEdit>(j, "Msk_DT_Ini")->setText(QStringLiteral("10/11/2026"));
+        controle<QPushButton>(j, "CMD_PESQ")->click();
+    };
+    pesquisa(QStringLiteral("CAIXA 01"));
+    Grade* g = controle<Grade>(j, "MSHFCuponsFiscais");
+    auto linha = [&](const char* cupom) {
+        for (int i = 1; i < g->linhas(); ++i)
+            if (g->texto(i, ColunaFiscal::Cupom) == QLatin1String(cupom))
+                return i;
+        return -1;
+    };
+    ASSERT_GT(linha("0001182"), 0) << textoGrade(*g);
+    EXPECT_EQ(g->texto(linha("0001182"), ColunaFiscal::StatusTarimo), QStringLiteral("Nao encontrado"));
+    EXPECT_EQ(g->corFundo(linha("0001183"), ColunaFiscal::Cupom), j.corCancelado()) << "linha cinza";
+    EXPECT_EQ(j.corCancelado(), QColor(128, 128, 128));
+    EXPECT_EQ(g->corFundo(linha("0001184"), ColunaFiscal::Cupom), j.corPendencia()) << "linha vermelha";
+    EXPECT_EQ(j.corPendencia().red(), 255);
+    EXPECT_EQ(j.corPendencia().green(), 0);
+    for (const char* c : {"0001185", "0001186"})
+        EXPECT_EQ(g->texto(linha(c), ColunaFiscal::Encontrado), QStringLiteral("Equalizar UUID")) << c;
+    // the other tabs: non-fiscal coupons, receipts and a prescription
+    for (const char* grade : {"MSHFCuponsNaoFiscais", "MSHFCuponsNaoFiscaisRec", "MSHFlexGridReceitas"})
+        EXPECT_NE(controle<Grade>(j, grade)->texto(1, 1), QString()) << grade;
+
+    pesquisa(QStringLiteral("CAIXA 02"));
+    ASSERT_GT(g->linhas(), 1);
+    for (int i = 1; i < g->linhas(); ++i)
+        EXPECT_EQ(g->texto(i, ColunaFiscal::Encontrado), QStringLiteral("Importado Matriz")) << textoGrade(*g);
+    EXPECT_TRUE(controle<QPushButton>(j, "CMDCorrigirConsldVd")->isEnabled());
+    EXPECT_TRUE(roteiro().mensagens.isEmpty()) << roteiro().textos().join('|').toStdString();
+    controle<QPushButton>(j, "Cmd_Con")->click();
+}
+
+// "Entregadores", steps 3 to 5: a new departure, the 24-hour release, the
+// coupon without a quote, the one already registered; the query's totals;
+// the open quotes.
+TEST_F(Tour, EntregadoresCadastroConsultas) {
+    const QString texto = secao(QStringLiteral("Entregadores (motoqueiros)"));
+    for (const char* c : {"cupom `990001` com a data de hoje grava a saída",
+                          "o cupom `990002` (de dois dias atrás) pede a autorização de venda com mais de 24 horas",
+                          "o `990003` não tem orçamento e é recusado",
+                          "Repetir o `990001` mostra a data da saída já cadastrada"})
+        EXPECT_TRUE(texto.contains(QString::fromUtf8(c))) << c;
+    EstacaoLoja02 estacao;
+    const QDate hoje = QDate::fromString(valorCentral(QStringLiteral("SELECT to_char(current_date, 'DD/MM/YYYY')")),
+                                         QStringLiteral("dd/MM/yyyy"));
+    ASSERT_TRUE(hoje.isValid());
+    {
+        JanelaMotoqEntreg j;
+        j.carrega();
+        auto cadastra = [&](const char* cupom, const QDate& dia) {
+            controle<QLineEdit>(j, "TXT_COD")->setText(QStringLiteral("1"));
+            j.saiCodigo();
+            controle<QLineEdit>(j, "TXT_CX")->setText(QStringLiteral("3"));
+            controle<QLineEdit>(j, "TXT_ECF")->setText(QString::fromLatin1(cupom));
+            controle<QLineEdit>(j, "MSK_DT_SAI")->setText(dia.toString(QStringLiteral("dd/MM/yyyy")));
+            roteiro().mensagens.clear();
+            roteiro().perguntas.clear();
+            j.grava();
+            return roteiro().ultimoTexto();
+        };
+        roteiro().respostas.enqueue(true); // "Deseja salvar o registro atual?"
+        EXPECT_EQ(cadastra("990001", hoje), QStringLiteral("Registro gravado com sucesso."));
+        EXPECT_EQ(valorCentral(QStringLiteral("SELECT count(*) FROM est_mov_motoq WHERE cd_filial = 2 AND nr_ecf = 990001"
+                                              " AND dt_retorno IS NULL")),
+                  QStringLiteral("1"));
+
+        // The sale of two days ago: the question, then the release by user 10.
+        roteiro().respostas.enqueue(true);
+        roteiro().modais.enqueue([](QDialog& d) {
+            controle<QLineEdit>(d, "txt_Usuario")->setText(QStringLiteral("10"));
+            controle<QLineEdit>(d, "Txt_Senha")->setText(QStringLiteral("DEMO"));
+            controle<QPushButton>(d, "CMD_CONF")->click();
+            return d.result();
+        });
+        roteiro().respostas.enqueue(true);
+        EXPECT_EQ(cadastra("990002", hoje.addDays(-2)), QStringLiteral("Registro gravado com sucesso."))
+            << roteiro().textos().join('|').toStdString();
+        EXPECT_EQ(roteiro().modaisMostrados.value(0), QStringLiteral("GLB_SENHA"));
+        ASSERT_FALSE(roteiro().perguntas.isEmpty());
+        EXPECT_EQ(roteiro().perguntas[0].texto,
+                  QStringLiteral("Venda com mais de 24 horas, Deseja pedir autorização para Entrega?"));
+        EXPECT_EQ(valorCentral(QStringLiteral("SELECT count(*) FROM est_mov_motoq WHERE cd_filial = 2 AND nr_ecf = 990002")),
+                  QStringLiteral("1"));
+
+        EXPECT_EQ(cadastra("990003", hoje), QStringLiteral("Venda não possue orçamento, venda realizada direto no PDV."));
+        EXPECT_EQ(valorCentral(QStringLiteral("SELECT count(*) FROM est_mov_motoq WHERE cd_filial = 2 AND nr_ecf = 990003")),
+                  QStringLiteral("0"));
+
+        roteiro().respostas.enqueue(true);
+        EXPECT_EQ(cadastra("990001", hoje), QStringLiteral("Venda com entrega cadastrada."));
+        EXPECT_EQ(controle<QLabel>(j, "LBL_INFO")->text(),
+                  QStringLiteral("Data Saída: ") + hoje.toString(QStringLiteral("dd/MM/yyyy")));
+    }
+    {
+        EXPECT_TRUE(texto.contains(QStringLiteral("o período 10/11/2026")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("(o motoqueiro 3 trabalha nas duas lojas)")));
+        JanelaConsultaSaida j;
+        j.carrega();
+        controle<QLineEdit>(j, "MSK_DT_INICIAL")->setText(QStringLiteral("10/11/2026"));
+        controle<QLineEdit>(j, "MSK_DT_FINAL")->setText(QStringLiteral("10/11/2026"));
+        controle<QCheckBox>(j, "CHK_TODAS_FILIAIS")->setChecked(true);
+        controle<QCheckBox>(j, "CHK_MOTOQ")->setChecked(true);
+        controle<QPushButton>(j, "CMD_CONSULTAR")->click();
+        Grade* g = controle<Grade>(j, "MSHFlexGrid1");
+        // one total per rider and branch: riders 1, 2, 3 at store 2 and 3, 4 at store 3
+        QStringList totais;
+        for (int i = 1; i < g->linhas(); ++i)
+            if (j.linhaTotal(i) && !g->texto(i, 0).startsWith(QStringLiteral("TOTAL GERAL")))
+                totais << g->texto(i, 1);
+        EXPECT_EQ(totais.count(QStringLiteral("LOJA CENTRO")), 3) << textoGrade(*g);
+        EXPECT_EQ(totais.count(QStringLiteral("LOJA JARDINS")), 2) << textoGrade(*g);
+        EXPECT_EQ(g->texto(g->linhas() - 1, 0), QStringLiteral("TOTAL GERAL.:"));
+    }
+    {
+        roteiro().mensagens.clear();
+        JanelaConsultaOrc j;
+        j.carrega();
+        EXPECT_TRUE(roteiro().mensagens.isEmpty()) << roteiro().textos().join('|').toStdString();
+        controle<QLineEdit>(j, "MSK_DT_INICIAL")->setText(hoje.addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+        controle<QLineEdit>(j, "MSK_DT_FINAL")->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("de ontem a hoje, lista os orçamentos em aberto da loja 2: 990101 e "
+                                                  "990103 com entrega; desmarque \"Somente orçamentos marcados como "
+                                                  "entrega\" para ver também o 990102, sem entrega")));
+        Grade* g = controle<Grade>(j, "MSHFlexGrid1");
+        for (const bool soEntrega : {true, false}) {
+            controle<QCheckBox>(j, "CHK_ENTG")->setChecked(soEntrega);
+            controle<QPushButton>(j, "CMD_CONSULTAR")->click();
+            const QString tudo = QString::fromStdString(textoGrade(*g));
+            for (const char* orc : {"990101", "990103"})
+                EXPECT_TRUE(tudo.contains(QLatin1String(orc))) << orc << "\n" << tudo.toStdString();
+            EXPECT_EQ(tudo.contains(QStringLiteral("990102")), !soEntrega) << tudo.toStdString();
+            EXPECT_FALSE(tudo.contains(QStringLiteral("990001"))) << "fechado";
+        }
+    }
+}
+
+// "Impressão do ressuprimento e princípio ativo": Manter 901, Retirar 902.
+TEST_F(Tour, UniaoDePrincipiosAtivos) {
+    const QString texto = secao(QStringLiteral("Impressão do ressuprimento e princípio ativo"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("(na demonstração: Manter 901, Retirar 902)")));
+    JanelaPrincipioAtivo j;
+    ASSERT_TRUE(j.carrega());
+    controle<QLineEdit>(j, "TxtManter")->setText(QStringLiteral("901"));
+    controle<QLineEdit>(j, "TxtRetirar")->setText(QStringLiteral("902"));
+    roteiro().respostas.enqueue(true);
+    controle<QPushButton>(j, "CMD_EXCLUIR")->click();
+    EXPECT_EQ(roteiro().ultimoTexto(), MsgPrincipioAlterado);
+    EXPECT_EQ(valorCentral(QStringLiteral("SELECT count(*) FROM est_prod_princ_ativos WHERE cd_princ_ativos = 902")),
+              QStringLiteral("0"));
+    EXPECT_EQ(valorCentral(QStringLiteral("SELECT string_agg(cd_prod::text, ' ' ORDER BY cd_prod) FROM"
+                                          " est_prod_princ_ativos_est_prod WHERE cd_princ_ativos = 901")),
+              QStringLiteral("91001 91002 91003"));
+}
+
+// "Memória fiscal (MFD) e LAVANDA": branch 3, cash desk 02, 10/11/2026.
+TEST_F(Tour, Lavanda) {
+    const QString texto = secao(QStringLiteral("Memória fiscal (MFD) e LAVANDA"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("filial **3**, caixa **02**, data **10/11/2026**")));
+    JanelaPdvMovLavanda j;
+    ASSERT_TRUE(j.carrega());
+    controle<QLineEdit>(j, "TXT_FILIAL")->setText(QStringLiteral("3"));
+    j.BuscaDadosFilial();
+    auto* cbo = controle<QComboBox>(j, "CBO_CAIXA");
+    cbo->setCurrentIndex(cbo->findText(QStringLiteral("CAIXA 02")));
+    ASSERT_GE(cbo->currentIndex(), 0);
+    controle<QLineEdit>(j, "Msk_DT_Ini")->setText(QStringLiteral("10/11/2026"));
+    controle<QPushButton>(j, "CMD_PESQ")->click();
+    Grade* g = controle<Grade>(j, "MSHFCuponsFiscais");
+    int semMarcador = 0, diferentes = 0;
+    for (int i = 1; i < g->linhas(); ++i) {
+        const bool difere = g->texto(i, ColunaLavanda::ValorPdv) != g->texto(i, ColunaLavanda::ValorTarimo);
+        if (g->texto(i, ColunaLavanda::ValorPdv) == QStringLiteral("0,00"))
+            ++semMarcador;
+        else if (difere)
+            ++diferentes;
+        EXPECT_EQ(g->corFundo(i, 0).isValid(), difere) << i << "\n" << textoGrade(*g);
+    }
+    EXPECT_EQ(semMarcador, 1) << textoGrade(*g);
+    EXPECT_EQ(diferentes, 1) << textoGrade(*g);
+}
+
+// "Importações e manutenção", step 5: the average entry cost of November.
+TEST_F(Tour, CustoMedioDeEntrada) {
+    const QString texto = secao(QStringLiteral("Importações e manutenção"));
+    static const QRegularExpression notas(QStringLiteral("das (\\d+) notas provisórias da demonstração"));
+    const auto m = notas.match(texto);
+    ASSERT_TRUE(m.hasMatch());
+    JanelaCustoMedio j;
+    ASSERT_TRUE(j.carrega());
+    auto* filiais = controle<QListWidget>(j, "LST_FILIAL");
+    for (int i = 0; i < filiais->count(); ++i)
+        filiais->item(i)->setCheckState(Qt::Checked);
+    controle<QLineEdit>(j, "MSK_DT_INI")->setText(QStringLiteral("01/11/2026"));
+    controle<QLineEdit>(j, "MSK_DT_FIM")->setText(QStringLiteral("30/11/2026"));
+    controle<QPushButton>(j, "CMD_GERAR")->click();
+    EXPECT_TRUE(roteiro().mensagens.isEmpty()) << roteiro().textos().join('|').toStdString();
+    Grade* g = controle<Grade>(j, "MSHFlexGrid4");
+    ASSERT_GT(g->linhas(), 1);
+    const QString porProduto = valorCentral(QStringLiteral(
+        "SELECT count(DISTINCT i.cd_prod) || '/' || count(DISTINCT (n.cd_filial, i.cd_prod)) FROM"
+        " est_nf_ent_danfe_provisorio n JOIN est_nf_ent_danfe_provisorio_itens i ON i.cd_ctr = n.cd_ctr"
+        " WHERE n.dt_emis_nf BETWEEN '2026-11-01' AND '2026-11-30' AND i.qtde_prod <> 0"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("uma linha por produto e filial das")));
+    EXPECT_EQ(QString::number(g->linhas() - 1), porProduto.section('/', 1, 1)) << "uma linha por produto e filial " << porProduto.toStdString() << "\n" << textoGrade(*g);
+    j.Detalha(1);
+    Grade* d = controle<Grade>(j, "MSHFlexGrid1");
+    EXPECT_GT(d->linhas(), 1) << "as notas da linha";
+    EXPECT_EQ(valorCentral(QStringLiteral("SELECT count(*) FROM est_nf_ent_danfe_provisorio WHERE dt_emis_nf BETWEEN"
+                                          " '2026-11-01' AND '2026-11-30'")),
+              m.captured(1));
+}
+
+// "Importações e manutenção", step 7: a workstation without VELA2.ini.
+TEST_F(Tour, PrimeiraAbertura) {
+    const QString texto = secao(QStringLiteral("Importações e manutenção"));
+    EXPECT_TRUE(texto.contains(
+        QStringLiteral("escolha POSTGRESQL, o servidor `127.0.0.1` e a fonte de dados `TARIMO_DEMO`")));
+    QTemporaryDir pasta;
+    const QByteArray anterior = qgetenv("TARIMO_WINDIR");
+    qputenv("TARIMO_WINDIR", pasta.path().toLocal8Bit());
+    roteiro().modais.enqueue([](QDialog& d) {
+        auto* tipo = controle<QComboBox>(d, "CBO_TipoBanco");
+        tipo->setCurrentIndex(tipo->findText(QStringLiteral("POSTGRESQL")));
+        controle<QLineEdit>(d, "TXT_Servidor")->setText(QStringLiteral("127.0.0.1"));
+        controle<QLineEdit>(d, "TXT_ArquivoDados")->setText(QStringLiteral("TARIMO_DEMO"));
+        controle<QPushButton>(d, "CMD_Gravar")->click();
+        return d.result();
+    });
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("tour_primeira"));
+        EXPECT_TRUE(AbreConexao(db, QStringLiteral("VELA2.ini")));
+        EXPECT_EQ(roteiro().modaisMostrados, QStringList{QStringLiteral("JanelaConfiguracao")});
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT current_database()")) && q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("tarimo_demo_central"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("tour_primeira"));
+    const QString ini = leTexto(pasta.path() + QStringLiteral("/VELA2.ini"));
+    EXPECT_TRUE(ini.contains(QStringLiteral("Security=1"))) << ini.toStdString();
+    EXPECT_FALSE(ini.contains(QStringLiteral("TARIMO_DEMO"))) << "embaralhado";
+    qputenv("TARIMO_WINDIR", anterior);
+}
+
+// "Importações e manutenção", step 6: store 2's cash desk, last of the tour
+// since it saves a consolidation.
+TEST_F(Tour, ConsolidacaoDoOperador) {
+    const QString texto = secao(QStringLiteral("Importações e manutenção"));
+    EXPECT_TRUE(texto.contains(QStringLiteral("escolha a filial 2 e **Conectar**, o caixa e a data 10/11/2026")));
+    JanelaConsolidacaoDigitada j;
+    j.defineLogin([] { estado().cdUsu = 10; });
+    j.carrega();
+    auto* filiais = controle<QComboBox>(j, "CBO_FILIAIS");
+    filiais->setCurrentIndex(filiais->findData(2));
+    ASSERT_GE(filiais->currentIndex(), 0);
+    controle<QPushButton>(j, "Cmd_Con")->click();
+    ASSERT_EQ(controle<QPushButton>(j, "Cmd_Con")->text(), QStringLiteral("&Desconectar"))
+        << roteiro().textos().join('|').toStdString();
+    auto* caixas = controle<QComboBox>(j, "CBO_CAIXA");
+    caixas->setCurrentIndex(caixas->findData(2));
+    controle<QLineEdit>(j, "Msk_DT_MOV")->setText(QStringLiteral("10/11/2026"));
+    controle<QPushButton>(j, "Cmd_Pesq")->click();
+    const QString liquida = controle<QLineEdit>(j, "TXT_VLR_VD_LIQ")->text();
+    EXPECT_NE(liquida, QStringLiteral("0,00"));
+    const QString dif = controle<QLabel>(j, "LBL_DIF")->text();
+    EXPECT_FALSE(dif.isEmpty());
+    controle<QLineEdit>(j, "TXT_VLR_VD_LIQ")->setText(liquida);
+    controle<QPushButton>(j, "Cmd_Gravar")->click();
+    EXPECT_TRUE(roteiro().mensagens.isEmpty()) << roteiro().textos().join('|').toStdString();
+    EXPECT_TRUE(roteiroErro().mostradas.isEmpty());
+    controle<QPushButton>(j, "Cmd_Con")->click();
 }

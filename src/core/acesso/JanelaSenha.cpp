@@ -100,6 +100,14 @@ void JanelaSenha::InicializaVariaveis(qint32 tipo, qint32 codigo) {
             descricao_ = DescricaoProcedimentoPadrao(codigo);
     }
     lblDsProcedimento_->setText(descricao_);
+    // The border is fixed, but a long description wraps to more lines than
+    // the empty label had: the window grows to show them all before it opens.
+    if (layout()) {
+        layout()->activate();
+        const int altura = layout()->totalHeightForWidth(width());
+        if (altura > height())
+            setFixedHeight(altura);
+    }
 }
 
 void JanelaSenha::formataUsuario() {

@@ -125,6 +125,40 @@ QString ExplicacaoErro(qint32 codigo) {
     }
 }
 
+namespace {
+
+// Codes with an explanation of their own; any other falls to "não interpretado".
+bool temExplicacao(qint32 codigo) {
+    switch (codigo) {
+    case 55:
+    case 70:
+    case 94:
+    case 481:
+    case CodigoFalha::DadosUsuario:
+    case CodigoFalha::Geral:
+    case CodigoFalha::Sintaxe:
+    case CodigoFalha::ForaDeFaixa:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The first line of the main text for a failure the program understands
+// although its code has no explanation: the cause recognised in a system's or
+// driver's text, or the text of a failure the program raised itself (a code
+// of its own, never a provider's negative one, with a text in its users'
+// words). Empty when nothing is understood.
+QString motivoPrincipal(qint32 codigo, const QString& texto, const QString& motivo) {
+    if (!motivo.isEmpty())
+        return QStringLiteral("Motivo: ") + motivo + QLatin1Char('.');
+    if (codigo >= 0 && !texto.trimmed().isEmpty())
+        return texto.trimmed();
+    return {};
+}
+
+} // namespace
+
 bool TrataErro(const Falha& falha, bool cancelar, bool repetir, bool rollback, bool* conexaoEscolhida,
                bool botaoConexao, const QString& nomeTela) {
     if (falha.codigo == CodigoFalha::NaoSuportado)
@@ -151,6 +185,16 @@ bool TrataErro(const Falha& falha, bool cancelar, bool repetir, bool rollback, b
     // The driver's or system's own text is English: its cause is said in
     // Portuguese beside the explanation; the details keep the original.
     dados.motivo = MotivoBanco(texto);
+    // An understood failure is never "não interpretado": its reason is the
+    // main text, and the label beside it would only repeat it.
+    if (!temExplicacao(codigo)) {
+        const QString principal = motivoPrincipal(codigo, texto, dados.motivo);
+        if (!principal.isEmpty()) {
+            dados.explicacao = principal + QStringLiteral("\r\n") +
+                               QStringLiteral("Clique no botão Detalhes para maiores informações.");
+            dados.motivo.clear();
+        }
+    }
     dados.detalhes = QString::number(codigo) + QStringLiteral(" - ") + texto;
     dados.ultimaInstrucao = estado().ultimaInstrucao;
     if (codigo == CodigoFalha::DadosUsuario) {

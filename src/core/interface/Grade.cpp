@@ -375,6 +375,22 @@ void Grade::defineColunas(int quantas) {
     modelo_->defineColunas(std::max(0, quantas));
 }
 
+void Grade::ajustaColunasAoConteudo(int linhasMaximas) {
+    const int linhas = linhasMaximas > 0 ? std::min(model()->rowCount(), linhasMaximas) : model()->rowCount();
+    for (int c = 0; c < colunas(); ++c) {
+        if (isColumnHidden(c))
+            continue;
+        int precisa = horizontalHeader()->fontMetrics().horizontalAdvance(texto(0, c).trimmed()) + 12;
+        for (int r = 0; r < linhas; ++r) {
+            const QModelIndex i = model()->index(r, c);
+            if (!model()->data(i, Qt::DisplayRole).toString().isEmpty())
+                precisa = std::max(precisa, sizeHintForIndex(i).width());
+        }
+        if (precisa > columnWidth(c))
+            setColumnWidth(c, precisa);
+    }
+}
+
 int Grade::largura(int coluna) const {
     if (coluna < 0 || coluna >= colunas() || isColumnHidden(coluna))
         return 0;
@@ -575,6 +591,10 @@ void Grade::terminaPreenchimento() {
         return;
     if (--modelo_->nivelPreenchimento == 0) {
         modelo_->publica();
+        // The widths of the padded captions fit the usual content; a date, a
+        // name or a UUID longer than that widens its column (never narrows
+        // it). The first rows tell enough and keep a large fill fast.
+        ajustaColunasAoConteudo(200);
         setUpdatesEnabled(true);
     }
 }

@@ -70,6 +70,9 @@ public:
     void defineAlinhamento(int coluna, Alinhamento alinhamento);
     // The width a padded caption gives its column.
     int larguraDoTexto(const QString& texto) const;
+    // Widens every shown column whose caption or cell text is wider than it
+    // (never narrows one): after a fill, so nothing the user reads is cut.
+    void ajustaColunasAoConteudo(int linhasMaximas = 0); // 0: every row
 
     // Header included: an empty grid with its header has 1 row.
     int linhas() const;

@@ -1,5 +1,7 @@
 #include "core/servicos/ArquivoSaida.h"
 
+#include "core/erros/MotivoSistema.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -35,8 +37,11 @@ QString motivoSistema(int erro) {
         return QStringLiteral("o arquivo já existe");
     case ELOOP:
         return QStringLiteral("é um link simbólico");
-    default:
-        return QString::fromLocal8Bit(std::strerror(erro));
+    default: {
+        // never the system's English text: the code is enough for support
+        const QString m = MotivoDeErrno(erro);
+        return m.isEmpty() ? QStringLiteral("falha do sistema de arquivos (código %1)").arg(erro) : m;
+    }
     }
 }
 
@@ -192,7 +197,7 @@ bool GravaArquivoSaida(const QString& destino, const QByteArray& conteudo, Arqui
     const bool ok = s.abre() && s.arquivo().write(conteudo) == conteudo.size() && s.publica(conteudo.size());
     if (!ok && s.erro().isEmpty() && s.arquivo().isOpen()) {
         // the write itself failed
-        const QString motivo = s.arquivo().errorString();
+        const QString motivo = MotivoArquivo(s.arquivo(), true);
         s.descarta();
         if (erro)
             *erro = QStringLiteral("Falha ao gravar o arquivo %1: %2").arg(nativo(destino), motivo);
