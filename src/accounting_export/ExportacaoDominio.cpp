@@ -105,6 +105,9 @@ public:
     Execucao(QSqlDatabase c, const Dialeto& d, qint16 empresa, const OpcoesDominio& o, ArquivoDominio& a,
              const std::function<void(const PassoDominio&)>& p, const bool& cancelado)
         : leitor_(c, d), sql_(d), empresa_(empresa), o_(o), arquivo_(a), progresso_(p), cancelado_(cancelado) {
+        // The coupons, products and invoices of a month are tens of thousands
+        // of rows: read in blocks where the driver allows.
+        leitor_.leEmBlocos(true);
         reg_.unidades = o.unidades;
         reg_.fixarUn = o.fixarUn;
         reg_.consumidorFinal = o.consumidorFinal;

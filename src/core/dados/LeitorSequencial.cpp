@@ -49,11 +49,23 @@ bool LeitorSequencial::abre(const QString& instrucao, const QVariantList& parame
     for (const QString& s : leitura.antes)
         if (!rodaSessao(s))
             return false;
+    ++instrucoes_;
+    if (emBlocos_ && LeituraOdbcBlocos::Suportada(conexao_)) {
+        QString texto, sqlState;
+        if (blocos_.abre(conexao_, leitura.instrucao, parametros, texto, sqlState)) {
+            AnotaInstrucao(leitura.instrucao, QStringLiteral("LeitorSequencial"));
+            GravaLogConsulta(instrucao);
+            for (int i = 0; i < blocos_.colunas().size(); ++i)
+                colunas_.insert(blocos_.colunas()[i].toUpper(), i);
+            return true;
+        }
+        // Nothing was read yet: the same statement through QSqlQuery.
+        blocos_.fecha();
+    }
     consulta_ = QSqlQuery(conexao_);
     consulta_.setForwardOnly(true);
     consulta_.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok = false;
-    ++instrucoes_;
     if (parametros.isEmpty()) {
         ok = consulta_.exec(leitura.instrucao);
     } else if (consulta_.prepare(leitura.instrucao)) {
@@ -78,6 +90,14 @@ bool LeitorSequencial::abre(const QString& instrucao, const QVariantList& parame
 bool LeitorSequencial::proxima() {
     if (!aberto_ || !falha_.vazia())
         return false;
+    if (blocos_.aberta()) {
+        if (blocos_.proxima())
+            return true;
+        if (blocos_.falhou())
+            falha_ = falhaDeSql(QSqlError(QString(), blocos_.textoFalha(), QSqlError::StatementError),
+                                blocos_.estadoFalha(), QStringLiteral("LeitorSequencial"));
+        return false;
+    }
     if (consulta_.next())
         return true;
     // The end of the rows and a lost connection both end next(): only the
@@ -94,6 +114,7 @@ void LeitorSequencial::fecha() {
     if (!aberto_)
         return;
     aberto_ = false;
+    blocos_.fecha();
     consulta_.finish();
     consulta_ = QSqlQuery(conexao_);
     if (!conexao_.isOpen())
@@ -107,7 +128,7 @@ void LeitorSequencial::fecha() {
 }
 
 QVariant LeitorSequencial::valor(const QString& nome) const {
-    return consulta_.value(indiceColuna(nome));
+    return valor(indiceColuna(nome));
 }
 
 int LeitorSequencial::indiceColuna(const QString& nome) const {

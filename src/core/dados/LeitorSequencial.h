@@ -22,6 +22,7 @@
 #include <QVariantList>
 
 #include "core/dados/Dialeto.h"
+#include "core/dados/LeituraOdbcBlocos.h"
 #include "core/erros/Falha.h"
 
 namespace tarimo {
@@ -40,10 +41,14 @@ public:
     bool proxima();
     // Ends the read and puts the session back at rest (isolation, time limit).
     void fecha();
+    // Reads the next results in blocks of bound columns straight through the
+    // driver where it is one LeituraOdbcBlocos knows (through QSqlQuery
+    // otherwise, and whenever that read cannot start).
+    void leEmBlocos(bool sim) { emBlocos_ = sim; }
 
     // Values of the current row; NUMERIC comes as exact text. A column not in
     // the result gives an invalid QVariant.
-    QVariant valor(int coluna) const { return consulta_.value(coluna); }
+    QVariant valor(int coluna) const { return blocos_.aberta() ? blocos_.valor(coluna) : consulta_.value(coluna); }
     QVariant valor(const QString& nome) const;
     int indiceColuna(const QString& nome) const;
 
@@ -57,6 +62,8 @@ private:
     QSqlDatabase conexao_;
     const Dialeto& dialeto_;
     QSqlQuery consulta_;
+    LeituraOdbcBlocos blocos_;
+    bool emBlocos_ = false;
     QStringList depois_;
     QHash<QString, int> colunas_;
     Falha falha_;

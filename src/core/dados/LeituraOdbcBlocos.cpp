@@ -1,0 +1,510 @@
+#include "core/dados/LeituraOdbcBlocos.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QTime>
+#include <algorithm>
+#include <cstring>
+#include <sql.h>
+#include <sqlext.h>
+#include <vector>
+
+namespace tarimo {
+
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "SQLWCHAR is UTF-16 with unixODBC");
+
+// Bound buffers of one statement stay under this, whatever its columns: the
+// block gets fewer rows when its rows are wide.
+constexpr size_t BytesPorBloco = size_t(8) << 20;
+// Text of no declared length (psqlODBC's default for text and varchar
+// without a limit) is read up to this many characters; a longer value fails
+// the read rather than arriving cut.
+constexpr SQLULEN TextoSemTamanho = 8190;
+// An exact numeric's text: digits, sign and point.
+constexpr SQLLEN BytesNumero = 160;
+
+SQLHANDLE handleDaConexao(const QSqlDatabase& c) {
+    if (!c.isOpen() || !c.driver())
+        return nullptr;
+    const QVariant h = c.driver()->handle();
+    if (!h.isValid() || h.metaType().sizeOf() != sizeof(SQLHANDLE))
+        return nullptr;
+    return *static_cast<const SQLHANDLE*>(h.constData());
+}
+
+void diagnostico(SQLSMALLINT tipo, SQLHANDLE h, QString& texto, QString& sqlState) {
+    SQLWCHAR estado[SQL_SQLSTATE_SIZE + 1] = {};
+    SQLINTEGER nativo = 0;
+    SQLWCHAR mensagem[1024] = {};
+    SQLSMALLINT tamanho = 0;
+    const SQLRETURN r =
+        SQLGetDiagRecW(tipo, h, 1, estado, &nativo, mensagem, SQLSMALLINT(std::size(mensagem)), &tamanho);
+    if (!SQL_SUCCEEDED(r)) {
+        texto = QStringLiteral("Falha do driver ODBC sem diagnóstico.");
+        sqlState.clear();
+        return;
+    }
+    sqlState = QString::fromUtf16(reinterpret_cast<const char16_t*>(estado));
+    texto = QString::fromUtf16(reinterpret_cast<const char16_t*>(mensagem),
+                               qMin<qsizetype>(tamanho, qsizetype(std::size(mensagem)) - 1));
+    if (texto.isEmpty())
+        texto = QStringLiteral("Falha do driver ODBC sem diagnóstico.");
+}
+
+// The driver's file name, lower case ("psqlodbcw.so"); empty when unknown.
+QString nomeDoDriver(SQLHANDLE hdbc) {
+    SQLWCHAR nome[256] = {};
+    SQLSMALLINT tamanho = 0;
+    if (!SQL_SUCCEEDED(SQLGetInfoW(hdbc, SQL_DRIVER_NAME, nome, SQLSMALLINT(sizeof nome), &tamanho)))
+        return {};
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(nome)).toLower();
+}
+
+enum class Tipo { Inteiro, Grande, Numero, Data, Hora, Momento, Texto };
+
+// As QODBC types a column with QSql::HighPrecision; false for a type read
+// only through QSqlQuery here (binary data).
+bool tipoDaColuna(SQLLEN sql, Tipo& tipo) {
+    switch (sql) {
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        tipo = Tipo::Numero;
+        return true;
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIT:
+    case SQL_TINYINT:
+        tipo = Tipo::Inteiro;
+        return true;
+    case SQL_BIGINT:
+        tipo = Tipo::Grande;
+        return true;
+    case SQL_DATE:
+    case SQL_TYPE_DATE:
+        tipo = Tipo::Data;
+        return true;
+    case SQL_TIME:
+    case SQL_TYPE_TIME:
+        tipo = Tipo::Hora;
+        return true;
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_TIMESTAMP:
+        tipo = Tipo::Momento;
+        return true;
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_GUID:
+        tipo = Tipo::Texto;
+        return true;
+    default:
+        return false;
+    }
+}
+
+struct Coluna {
+    Tipo tipo = Tipo::Texto;
+    SQLSMALLINT tipoC = SQL_C_CHAR;
+    SQLLEN largura = 0; // bytes of one row's buffer
+    std::vector<char> dados;
+    std::vector<SQLLEN> indicadores;
+};
+
+// One bound parameter: the buffer must outlive the execution.
+struct Parametro {
+    SQLSMALLINT tipoC = SQL_C_CHAR;
+    SQLSMALLINT tipoSql = SQL_VARCHAR;
+    SQLULEN tamanho = 0;
+    std::vector<char> dados;
+    SQLLEN indicador = 0;
+};
+
+template <typename T>
+void guarda(Parametro& p, const T& x) {
+    p.dados.resize(sizeof(T));
+    std::memcpy(p.dados.data(), &x, sizeof(T));
+    p.indicador = SQLLEN(sizeof(T));
+}
+
+bool preparaParametro(const QVariant& v, Parametro& p, bool largo) {
+    switch (v.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        p.tipoC = SQL_C_SLONG;
+        p.tipoSql = SQL_INTEGER;
+        guarda(p, SQLINTEGER(v.toInt()));
+        break;
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Long:
+        p.tipoC = SQL_C_SBIGINT;
+        p.tipoSql = SQL_BIGINT;
+        guarda(p, SQLBIGINT(v.toLongLong()));
+        break;
+    case QMetaType::Double:
+        p.tipoC = SQL_C_DOUBLE;
+        p.tipoSql = SQL_DOUBLE;
+        guarda(p, SQLDOUBLE(v.toDouble()));
+        break;
+    case QMetaType::QDate: {
+        p.tipoC = SQL_C_TYPE_DATE;
+        p.tipoSql = SQL_TYPE_DATE;
+        p.tamanho = 10;
+        const QDate d = v.toDate();
+        SQL_DATE_STRUCT s{};
+        s.year = SQLSMALLINT(d.year());
+        s.month = SQLUSMALLINT(d.month());
+        s.day = SQLUSMALLINT(d.day());
+        guarda(p, s);
+        break;
+    }
+    case QMetaType::QString: {
+        const QString s = v.toString();
+        p.tamanho = SQLULEN(qMax<qsizetype>(1, s.size()));
+        if (largo) {
+            p.tipoC = SQL_C_WCHAR;
+            p.tipoSql = SQL_WVARCHAR;
+            p.dados.resize(size_t(s.size() + 1) * sizeof(SQLWCHAR));
+            std::memcpy(p.dados.data(), s.utf16(), size_t(s.size() + 1) * sizeof(SQLWCHAR));
+            p.indicador = SQLLEN(s.size() * qsizetype(sizeof(SQLWCHAR)));
+        } else {
+            const QByteArray b = s.toUtf8();
+            p.dados.assign(b.constData(), b.constData() + b.size() + 1);
+            p.indicador = SQLLEN(b.size());
+        }
+        break;
+    }
+    default:
+        return false;
+    }
+    if (v.isNull())
+        p.indicador = SQL_NULL_DATA;
+    return true;
+}
+
+QMetaType tipoNulo(Tipo t) {
+    switch (t) {
+    case Tipo::Inteiro:
+        return QMetaType::fromType<int>();
+    case Tipo::Grande:
+        return QMetaType::fromType<qlonglong>();
+    case Tipo::Numero:
+        return QMetaType::fromType<double>();
+    case Tipo::Data:
+        return QMetaType::fromType<QDate>();
+    case Tipo::Hora:
+        return QMetaType::fromType<QTime>();
+    case Tipo::Momento:
+        return QMetaType::fromType<QDateTime>();
+    case Tipo::Texto:
+        break;
+    }
+    return QMetaType::fromType<QString>();
+}
+
+} // namespace
+
+struct LeituraOdbcBlocos::Dados {
+    SQLHANDLE h = nullptr;
+    std::vector<Coluna> colunas;
+    SQLULEN linhasPorBloco = 1;
+    SQLULEN obtidas = 0;
+    SQLULEN atual = 0;
+    bool fim = false;
+    std::vector<SQLUSMALLINT> situacoes;
+
+    ~Dados() { libera(); }
+    void libera() {
+        if (h) {
+            SQLFreeStmt(h, SQL_CLOSE);
+            SQLFreeHandle(SQL_HANDLE_STMT, h);
+        }
+        h = nullptr;
+    }
+};
+
+LeituraOdbcBlocos::LeituraOdbcBlocos() = default;
+LeituraOdbcBlocos::~LeituraOdbcBlocos() = default;
+
+bool LeituraOdbcBlocos::Suportada(const QSqlDatabase& conexao) {
+    const SQLHANDLE hdbc = handleDaConexao(conexao);
+    return hdbc && nomeDoDriver(hdbc).startsWith(QLatin1String("psqlodbc"));
+}
+
+bool LeituraOdbcBlocos::aberta() const {
+    return d_ && d_->h;
+}
+
+void LeituraOdbcBlocos::fecha() {
+    d_.reset();
+    nomes_.clear();
+}
+
+bool LeituraOdbcBlocos::abre(const QSqlDatabase& conexao, const QString& sql, const QVariantList& parametros,
+                             QString& texto, QString& sqlState) {
+    fecha();
+    textoFalha_.clear();
+    estadoFalha_.clear();
+    const SQLHANDLE hdbc = handleDaConexao(conexao);
+    const QString driver = hdbc ? nomeDoDriver(hdbc) : QString();
+    if (!driver.startsWith(QLatin1String("psqlodbc"))) {
+        texto = QStringLiteral("Driver ODBC sem leitura em blocos.");
+        sqlState = QStringLiteral("IM001");
+        return false;
+    }
+    // The Unicode driver speaks UTF-8 with the server and, asked for bytes,
+    // hands a text column's bytes over as they came; the ANSI one gives them
+    // as they came when asked for characters.
+    const bool unicode = driver.startsWith(QLatin1String("psqlodbcw"));
+    auto d = std::make_unique<Dados>();
+    const auto falha = [&](SQLSMALLINT tipo, SQLHANDLE h) {
+        diagnostico(tipo, h, texto, sqlState);
+        return false;
+    };
+    if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &d->h))) {
+        d->h = nullptr;
+        return falha(SQL_HANDLE_DBC, hdbc);
+    }
+    std::vector<Parametro> valores(size_t(parametros.size()));
+    for (qsizetype i = 0; i < parametros.size(); ++i) {
+        Parametro& p = valores[size_t(i)];
+        if (!preparaParametro(parametros[i], p, unicode)) {
+            texto = QStringLiteral("Tipo de parâmetro não suportado: %1")
+                        .arg(QString::fromLatin1(parametros[i].typeName()));
+            sqlState = QStringLiteral("HY003");
+            return false;
+        }
+        if (!SQL_SUCCEEDED(SQLBindParameter(d->h, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, p.tipoC, p.tipoSql,
+                                            p.tamanho, 0, p.dados.empty() ? nullptr : p.dados.data(),
+                                            SQLLEN(p.dados.size()), &p.indicador)))
+            return falha(SQL_HANDLE_STMT, d->h);
+    }
+    std::u16string texto16(reinterpret_cast<const char16_t*>(sql.utf16()), size_t(sql.size()));
+    const SQLRETURN r = SQLExecDirectW(d->h, reinterpret_cast<SQLWCHAR*>(texto16.data()), SQLINTEGER(texto16.size()));
+    if (!SQL_SUCCEEDED(r))
+        return falha(SQL_HANDLE_STMT, d->h);
+
+    SQLSMALLINT quantas = 0;
+    if (!SQL_SUCCEEDED(SQLNumResultCols(d->h, &quantas)))
+        return falha(SQL_HANDLE_STMT, d->h);
+    if (quantas <= 0) {
+        texto = QStringLiteral("A instrução não devolveu linhas.");
+        sqlState = QStringLiteral("24000");
+        return false;
+    }
+    QStringList nomes;
+    d->colunas.resize(size_t(quantas));
+    size_t bytesPorLinha = 0;
+    for (SQLUSMALLINT i = 1; i <= SQLUSMALLINT(quantas); ++i) {
+        // No type and no nullability asked of SQLDescribeCol: psqlODBC answers
+        // either with a catalogue query per table. The verbose type and the
+        // date-time subcode come from the result alone.
+        SQLWCHAR nome[256] = {};
+        SQLSMALLINT tamanhoNome = 0, decimais = 0;
+        SQLULEN tamanho = 0;
+        SQLLEN tipoSql = 0;
+        if (!SQL_SUCCEEDED(SQLDescribeColW(d->h, i, nome, SQLSMALLINT(std::size(nome)), &tamanhoNome, nullptr,
+                                           &tamanho, &decimais, nullptr)) ||
+            !SQL_SUCCEEDED(SQLColAttributeW(d->h, i, SQL_DESC_TYPE, nullptr, 0, nullptr, &tipoSql)))
+            return falha(SQL_HANDLE_STMT, d->h);
+        if (tipoSql == SQL_DATETIME) {
+            SQLWCHAR nomeTipo[64] = {};
+            SQLSMALLINT tamanhoTipo = 0;
+            if (!SQL_SUCCEEDED(SQLColAttributeW(d->h, i, SQL_DESC_LOCAL_TYPE_NAME, nomeTipo,
+                                                SQLSMALLINT(sizeof nomeTipo), &tamanhoTipo, nullptr)))
+                return falha(SQL_HANDLE_STMT, d->h);
+            const QString t = QString::fromUtf16(reinterpret_cast<const char16_t*>(nomeTipo)).toLower();
+            tipoSql = t == QLatin1String("date")                     ? SQL_TYPE_DATE
+                      : t.startsWith(QLatin1String("timestamp")) ? SQL_TYPE_TIMESTAMP
+                      : t.startsWith(QLatin1String("time"))      ? SQL_TYPE_TIME
+                                                                 : SQL_TYPE_TIMESTAMP;
+        }
+        Coluna& c = d->colunas[i - 1];
+        if (!tipoDaColuna(tipoSql, c.tipo)) {
+            texto = QStringLiteral("Coluna de tipo sem leitura em blocos.");
+            sqlState = QStringLiteral("HYC00");
+            return false;
+        }
+        switch (c.tipo) {
+        case Tipo::Inteiro:
+            c.tipoC = SQL_C_SLONG;
+            c.largura = sizeof(SQLINTEGER);
+            break;
+        case Tipo::Grande:
+            c.tipoC = SQL_C_SBIGINT;
+            c.largura = sizeof(SQLBIGINT);
+            break;
+        case Tipo::Numero:
+            // Exact: the value's ASCII text, as QSql::HighPrecision reads it.
+            c.tipoC = SQL_C_CHAR;
+            c.largura = BytesNumero;
+            break;
+        case Tipo::Data:
+            c.tipoC = SQL_C_TYPE_DATE;
+            c.largura = sizeof(SQL_DATE_STRUCT);
+            break;
+        case Tipo::Hora:
+            c.tipoC = SQL_C_TYPE_TIME;
+            c.largura = sizeof(SQL_TIME_STRUCT);
+            break;
+        case Tipo::Momento:
+            c.tipoC = SQL_C_TYPE_TIMESTAMP;
+            c.largura = sizeof(SQL_TIMESTAMP_STRUCT);
+            break;
+        case Tipo::Texto: {
+            const SQLULEN caracteres = tamanho == 0 || tamanho > TextoSemTamanho ? TextoSemTamanho : tamanho;
+            // Only the character types come as their bytes (psqlODBC refuses
+            // bytes of the others, booleans among them): the rest as UTF-16.
+            bool bytes = !unicode;
+            if (unicode) {
+                SQLWCHAR nomeTipo[64] = {};
+                SQLSMALLINT tamanhoTipo = 0;
+                if (!SQL_SUCCEEDED(SQLColAttributeW(d->h, i, SQL_DESC_TYPE_NAME, nomeTipo,
+                                                    SQLSMALLINT(sizeof nomeTipo), &tamanhoTipo, nullptr)))
+                    return falha(SQL_HANDLE_STMT, d->h);
+                const QString t = QString::fromUtf16(reinterpret_cast<const char16_t*>(nomeTipo)).toLower();
+                bytes = t == QLatin1String("varchar") || t == QLatin1String("text") ||
+                        t == QLatin1String("bpchar") || t == QLatin1String("char") ||
+                        t == QLatin1String("character varying") || t == QLatin1String("character");
+            }
+            c.tipoC = !unicode ? SQL_C_CHAR : bytes ? SQL_C_BINARY : SQL_C_WCHAR;
+            // UTF-8: up to four bytes a character, and the terminator.
+            c.largura = SQLLEN(caracteres * 4 + 1);
+            break;
+        }
+        }
+        bytesPorLinha += size_t(c.largura) + sizeof(SQLLEN);
+        nomes << QString::fromUtf16(reinterpret_cast<const char16_t*>(nome),
+                                    qMin<qsizetype>(tamanhoNome, qsizetype(std::size(nome)) - 1));
+    }
+    d->linhasPorBloco = SQLULEN(std::clamp<size_t>(BytesPorBloco / std::max<size_t>(1, bytesPorLinha), 1,
+                                                   size_t(LinhasPorBloco)));
+    d->situacoes.resize(d->linhasPorBloco);
+    if (!SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROW_BIND_TYPE, SQLPOINTER(SQL_BIND_BY_COLUMN), 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROW_ARRAY_SIZE, SQLPOINTER(d->linhasPorBloco), 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROWS_FETCHED_PTR, &d->obtidas, 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROW_STATUS_PTR, d->situacoes.data(), 0)))
+        return falha(SQL_HANDLE_STMT, d->h);
+    for (size_t i = 0; i < d->colunas.size(); ++i) {
+        Coluna& c = d->colunas[i];
+        c.dados.assign(size_t(c.largura) * d->linhasPorBloco, 0);
+        c.indicadores.assign(d->linhasPorBloco, 0);
+        if (!SQL_SUCCEEDED(SQLBindCol(d->h, SQLUSMALLINT(i + 1), c.tipoC, c.dados.data(), c.largura,
+                                      c.indicadores.data())))
+            return falha(SQL_HANDLE_STMT, d->h);
+    }
+    // The driver must really fill arrays: one that kept to a row per fetch
+    // would leave the rest of the block unread.
+    SQLULEN tamanhoAceito = 0;
+    if (!SQL_SUCCEEDED(SQLGetStmtAttr(d->h, SQL_ATTR_ROW_ARRAY_SIZE, &tamanhoAceito, 0, nullptr)) ||
+        tamanhoAceito != d->linhasPorBloco) {
+        texto = QStringLiteral("O driver ODBC não aceitou blocos de linhas.");
+        sqlState = QStringLiteral("HYC00");
+        return false;
+    }
+    d->atual = 0;
+    d->obtidas = 0;
+    d_ = std::move(d);
+    nomes_ = std::move(nomes);
+    return true;
+}
+
+bool LeituraOdbcBlocos::proxima() {
+    if (!d_ || !d_->h || d_->fim || falhou())
+        return false;
+    if (d_->atual + 1 < d_->obtidas) {
+        ++d_->atual;
+        return true;
+    }
+    d_->obtidas = 0;
+    d_->atual = 0;
+    const SQLRETURN r = SQLFetch(d_->h);
+    if (r == SQL_NO_DATA) {
+        d_->fim = true;
+        return false;
+    }
+    if (!SQL_SUCCEEDED(r)) {
+        diagnostico(SQL_HANDLE_STMT, d_->h, textoFalha_, estadoFalha_);
+        return false;
+    }
+    for (SQLULEN linha = 0; linha < d_->obtidas; ++linha) {
+        if (d_->situacoes[linha] == SQL_ROW_ERROR) {
+            diagnostico(SQL_HANDLE_STMT, d_->h, textoFalha_, estadoFalha_);
+            return false;
+        }
+        // A value cut by its buffer would be written wrong: the read fails.
+        for (const Coluna& c : d_->colunas) {
+            const SQLLEN ind = c.indicadores[linha];
+            if ((c.tipoC == SQL_C_CHAR || c.tipoC == SQL_C_BINARY || c.tipoC == SQL_C_WCHAR) &&
+                ind != SQL_NULL_DATA &&
+                (ind == SQL_NO_TOTAL || ind >= c.largura)) {
+                textoFalha_ = QStringLiteral("Valor longo demais para a leitura em blocos.");
+                estadoFalha_ = QStringLiteral("01004");
+                return false;
+            }
+        }
+    }
+    if (d_->obtidas == 0) {
+        d_->fim = true;
+        return false;
+    }
+    return true;
+}
+
+QVariant LeituraOdbcBlocos::valor(int coluna) const {
+    if (!d_ || coluna < 0 || size_t(coluna) >= d_->colunas.size() || d_->atual >= d_->obtidas)
+        return {};
+    const Coluna& c = d_->colunas[size_t(coluna)];
+    const SQLLEN ind = c.indicadores[d_->atual];
+    if (ind == SQL_NULL_DATA)
+        // QODBC gives a null exact numeric as an invalid value.
+        return c.tipo == Tipo::Numero ? QVariant() : QVariant(tipoNulo(c.tipo));
+    const char* p = c.dados.data() + size_t(c.largura) * d_->atual;
+    switch (c.tipo) {
+    case Tipo::Inteiro: {
+        SQLINTEGER v;
+        std::memcpy(&v, p, sizeof v);
+        return QVariant(int(v));
+    }
+    case Tipo::Grande: {
+        SQLBIGINT v;
+        std::memcpy(&v, p, sizeof v);
+        return QVariant(qlonglong(v));
+    }
+    case Tipo::Numero:
+        return QVariant(QString::fromLatin1(p, qsizetype(ind)));
+    case Tipo::Data: {
+        SQL_DATE_STRUCT v;
+        std::memcpy(&v, p, sizeof v);
+        return QVariant(QDate(v.year, v.month, v.day));
+    }
+    case Tipo::Hora: {
+        SQL_TIME_STRUCT v;
+        std::memcpy(&v, p, sizeof v);
+        return QVariant(QTime(v.hour, v.minute, v.second));
+    }
+    case Tipo::Momento: {
+        SQL_TIMESTAMP_STRUCT v;
+        std::memcpy(&v, p, sizeof v);
+        return QVariant(QDateTime(QDate(v.year, v.month, v.day),
+                                  QTime(v.hour, v.minute, v.second, int(v.fraction / 1000000))));
+    }
+    case Tipo::Texto:
+        if (c.tipoC == SQL_C_WCHAR)
+            return QVariant(QString::fromUtf16(reinterpret_cast<const char16_t*>(p), qsizetype(ind) / 2));
+        return QVariant(QString::fromUtf8(p, qsizetype(ind)));
+    }
+    return {};
+}
+
+} // namespace tarimo
