@@ -1,5 +1,7 @@
 #include "pos_check/PaginaLote.h"
 
+#include "core/servicos/ArquivoSaida.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,28 +20,6 @@ namespace {
 
 const char* const Cores[] = {"#cdebc5", "#f39c12", "#5d6d7e"};
 
-// The common reasons a file cannot be written, in the user's words.
-QString motivoSistema(int codigo) {
-    switch (codigo) {
-    case ENOSPC:
-        return QStringLiteral("disco cheio");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("sem permissão");
-    case ENOENT:
-        return QStringLiteral("pasta não encontrada");
-    case EROFS:
-        return QStringLiteral("somente leitura");
-    case EISDIR:
-        return QStringLiteral("é uma pasta");
-    case ENOTDIR:
-        return QStringLiteral("parte do caminho não é uma pasta");
-    case EEXIST:
-        return QStringLiteral("o arquivo já existe");
-    default:
-        return QStringLiteral("erro do sistema %1").arg(codigo);
-    }
-}
 
 QString html(const QString& t) {
     return t.toHtmlEscaped();
@@ -425,7 +405,7 @@ bool PaginaLote::conclui(const ResultadoLote& r, QString* erro) {
     const QByteArray rodape = QByteArray("}</script>\n<script>") + Roteiro + "</script>\n</body></html>\n";
     ok = ok && pagina.write(rodape) == rodape.size() && pagina.flush() && ::fsync(pagina.handle()) == 0;
     if (!ok) {
-        *erro = QStringLiteral("%1: não foi possível gravar a página (%2).").arg(nome, motivoSistema(errno));
+        *erro = QStringLiteral("%1: não foi possível gravar a página (%2).").arg(nome, MotivoGravacao(errno));
         return false;
     }
     // Checked again at the last moment: a link or file made during the run
@@ -451,7 +431,7 @@ bool PaginaLote::conclui(const ResultadoLote& r, QString* erro) {
         const int codigo = errno;
         *erro = codigo == EEXIST
                     ? QStringLiteral("%1: o arquivo já existe (use --substituir para trocá-lo).").arg(nome)
-                    : QStringLiteral("%1: não foi possível gravar a página (%2).").arg(nome, motivoSistema(codigo));
+                    : QStringLiteral("%1: não foi possível gravar a página (%2).").arg(nome, MotivoGravacao(codigo));
         return false;
     }
     return true;

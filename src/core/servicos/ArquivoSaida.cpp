@@ -16,8 +16,23 @@ namespace tarimo {
 
 namespace {
 
-// The common reasons in the user's words; the rest as the system gives them.
-QString motivoSistema(int erro) {
+
+QByteArray nomeSistema(const QString& caminho) {
+    return QFile::encodeName(caminho);
+}
+
+QString nativo(const QString& caminho) {
+    return QDir::toNativeSeparators(caminho);
+}
+
+QString textoLink(const QString& caminho) {
+    return QStringLiteral("O destino %1 é um link simbólico: o arquivo não é gravado através de links.")
+        .arg(nativo(caminho));
+}
+
+} // namespace
+
+QString MotivoGravacao(int erro) {
     switch (erro) {
     case ENOSPC:
     case EDQUOT:
@@ -44,21 +59,6 @@ QString motivoSistema(int erro) {
     }
     }
 }
-
-QByteArray nomeSistema(const QString& caminho) {
-    return QFile::encodeName(caminho);
-}
-
-QString nativo(const QString& caminho) {
-    return QDir::toNativeSeparators(caminho);
-}
-
-QString textoLink(const QString& caminho) {
-    return QStringLiteral("O destino %1 é um link simbólico: o arquivo não é gravado através de links.")
-        .arg(nativo(caminho));
-}
-
-} // namespace
 
 bool EhLinkSimbolico(const QString& caminho) {
     struct stat st {};
@@ -109,7 +109,7 @@ bool ArquivoSaida::abre() {
     if (fd < 0) {
         const int e = errno;
         temporario_.clear();
-        return falha(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(nativo(destino_), motivoSistema(e)));
+        return falha(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(nativo(destino_), MotivoGravacao(e)));
     }
     struct stat criado {};
     ::fstat(fd, &criado);
@@ -131,7 +131,7 @@ bool ArquivoSaida::publica(qint64 tamanho) {
         return falha(falhaGravar.arg(nativo(destino_), arquivo_->errorString()));
     const int fd = arquivo_->handle();
     if (::fsync(fd) != 0)
-        return falha(falhaGravar.arg(nativo(destino_), motivoSistema(errno)));
+        return falha(falhaGravar.arg(nativo(destino_), MotivoGravacao(errno)));
     // Checked: the temporary name still holds the file created, whole.
     struct stat aberto {
     }, nomeado{};
@@ -163,7 +163,7 @@ bool ArquivoSaida::publica(qint64 tamanho) {
                                  ? textoLink(destino_)
                                  : QStringLiteral("O arquivo %1 já existe.").arg(nativo(destino_)));
             }
-            return falha(QStringLiteral("Falha ao publicar o arquivo %1: %2").arg(nativo(destino_), motivoSistema(e)));
+            return falha(QStringLiteral("Falha ao publicar o arquivo %1: %2").arg(nativo(destino_), MotivoGravacao(e)));
         }
     } else {
         // rename() replaces a link without following it; a link is still refused.
@@ -171,7 +171,7 @@ bool ArquivoSaida::publica(qint64 tamanho) {
             return falha(textoLink(destino_));
         if (std::rename(de.constData(), para.constData()) != 0)
             return falha(
-                QStringLiteral("Falha ao publicar o arquivo %1: %2").arg(nativo(destino_), motivoSistema(errno)));
+                QStringLiteral("Falha ao publicar o arquivo %1: %2").arg(nativo(destino_), MotivoGravacao(errno)));
     }
     temporario_.clear();
     publicado_ = true;
@@ -215,7 +215,7 @@ bool AbreRegistroParaAcrescentar(QFile& arquivo, const QString& caminho, QString
         if (erro)
             *erro = errno == ELOOP
                         ? textoLink(caminho)
-                        : QStringLiteral("Não foi possível abrir %1: %2").arg(nativo(caminho), motivoSistema(errno));
+                        : QStringLiteral("Não foi possível abrir %1: %2").arg(nativo(caminho), MotivoGravacao(errno));
         return false;
     }
     struct stat st {};

@@ -67,6 +67,10 @@ bool GravaArquivoSaida(const QString& destino, const QByteArray& conteudo, Arqui
 // lines but loses any wider mode. false with the reason.
 bool AbreRegistroParaAcrescentar(QFile& arquivo, const QString& caminho, QString* erro = nullptr);
 
+// Why a file could not be created or written, from its errno, in the user's
+// words (disco cheio, sem permissão, pasta não encontrada...).
+QString MotivoGravacao(int erro);
+
 // The destination is a symbolic link (dangling or not).
 bool EhLinkSimbolico(const QString& caminho);
 
