@@ -245,6 +245,25 @@ TEST_F(JanelaSpedBanco, PesquisaEGravaOsMapasMarcados) {
     EXPECT_EQ(g->linhas(), 2);
 }
 
+// After a search every visible cell's text fits its column, the tick box of
+// the maps' first column included (it was drawn over the branch code).
+TEST_F(JanelaSpedBanco, CelulasDosMapasCabemNasColunas) {
+    janela->show();
+    pesquisaMapas();
+    Grade* g = janela->grade(TipoOcorrencia::Mapas);
+    ASSERT_GT(g->linhas(), 1);
+    for (int c = 0; c < g->colunas(); ++c) {
+        if (g->largura(c) == 0)
+            continue;
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            const QModelIndex i = g->model()->index(r, c);
+            if (g->model()->data(i, Qt::DisplayRole).toString().isEmpty())
+                continue;
+            EXPECT_LE(g->sizeHintForIndex(i).width(), g->largura(c)) << "coluna " << c << " linha " << r;
+        }
+    }
+}
+
 // Another occurrence type starts without the count of the last search.
 TEST_F(JanelaSpedBanco, OutroTipoNaoHerdaAContagem) {
     pesquisaMapas();
