@@ -85,6 +85,8 @@ void JanelaConsolidacaoDigitada::montaControles() {
     g->addWidget(rotulo(QStringLiteral("Caixa")), 2, 0);
     cboCaixa_ = new QComboBox(frame_);
     cboCaixa_->setObjectName(QStringLiteral("CBO_CAIXA"));
+    // the cash desk's name is read whole ("CAIXA 01 - ..."), never cut
+    cboCaixa_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     g->addWidget(cboCaixa_, 2, 1);
     g->addWidget(rotulo(QStringLiteral("Data Movimento")), 2, 2);
     mskDtMov_ = new QLineEdit(frame_);

@@ -189,6 +189,8 @@ void JanelaPdvMov::montaControles() {
     topo->addWidget(rotulo(QStringLiteral("Caixa"), this), 0, 3);
     cboCaixa_ = new QComboBox(this);
     cboCaixa_->setObjectName(QStringLiteral("CBO_CAIXA"));
+    // the cash desk's name is read whole ("CAIXA 01 - ..."), never cut
+    cboCaixa_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     cboCaixa_->setToolTip(QStringLiteral("Caixa Loja"));
     cboCaixa_->setMinimumWidth(160);
     topo->addWidget(cboCaixa_, 1, 3);

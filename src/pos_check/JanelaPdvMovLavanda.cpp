@@ -52,6 +52,8 @@ JanelaPdvMovLavanda::JanelaPdvMovLavanda(QWidget* pai) : QWidget(pai) {
     lblFilial_->setObjectName(QStringLiteral("LBL_FILIAL"));
     cboCaixa_ = new QComboBox(this);
     cboCaixa_->setObjectName(QStringLiteral("CBO_CAIXA"));
+    // the cash desk's name is read whole ("CAIXA 01 - ..."), never cut
+    cboCaixa_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     txtCupomIni_ = new QLineEdit(this);
     txtCupomIni_->setObjectName(QStringLiteral("TXT_CUPOM_INI"));
     txtCupomFim_ = new QLineEdit(this);

@@ -619,6 +619,21 @@ TEST_F(Tour, JanelaPdvMovDoDiaPlantado) {
     };
     pesquisa(QStringLiteral("CAIXA 01"));
     Grade* g = controle<Grade>(j, "MSHFCuponsFiscais");
+    // At the default size the cash desks' names and every cell read whole
+    // (dates, UUIDs, situations).
+    j.show();
+    QCoreApplication::processEvents();
+    EXPECT_GE(caixas->width(), caixas->sizeHint().width());
+    for (int c = 0; c < g->colunas(); ++c) {
+        if (g->largura(c) == 0)
+            continue;
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            const QModelIndex i = g->model()->index(r, c);
+            if (!g->model()->data(i, Qt::DisplayRole).toString().isEmpty()) {
+                EXPECT_LE(g->sizeHintForIndex(i).width(), g->largura(c)) << "coluna " << c << " linha " << r;
+            }
+        }
+    }
     auto linha = [&](const char* cupom) {
         for (int i = 1; i < g->linhas(); ++i)
             if (g->texto(i, ColunaFiscal::Cupom) == QLatin1String(cupom))
