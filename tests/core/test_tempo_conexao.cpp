@@ -116,3 +116,39 @@ TEST_F(TempoConexao, ErpQueNaoRespondeDesisteNoTempoEDizQueEOErp) {
         }
     }
 }
+
+// In a window the wait for the outside ERP can be given up at once, and an
+// ERP that answers is opened after the wait as before.
+TEST_F(TempoConexao, EsperaPeloErpPodeSerCancelada) {
+    const QString dsnCentral = dsnNovo();
+    fonte.adiciona(dsnCentral, central.nome());
+    const QString mudoDsn = dsnNovo();
+    fonte.adicionaPorta(mudoDsn, central.nome(), mudo.portaSilenciosa());
+    escreveIni(dsnCentral, QStringLiteral("[ERP Externo]\nNome=POSTGRESQL\nServidor=127.0.0.1\nArquivo Dados=%1\n"
+                                          "User Name=leitor_erp\nPassword=senha-do-erp\nTempo Conexao=3\n")
+                               .arg(mudoDsn));
+    conexaoErp().close();
+    roteiro().cancelaEspera = true;
+    QElapsedTimer t;
+    t.start();
+    EXPECT_FALSE(AbreConexaoErp());
+    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_EQ(roteiro().esperas, QStringList{MsgConectandoErp});
+    ASSERT_EQ(roteiro().mensagens.size(), 1);
+    EXPECT_EQ(roteiro().mensagens[0].texto, MsgErpInacessivel + MsgEsperaCancelada);
+    EXPECT_FALSE(conexaoErp().isOpen());
+
+    // an ERP that answers: waited for, then the window's own connection
+    const QString vivoDsn = dsnNovo();
+    fonte.adiciona(vivoDsn, central.nome());
+    escreveIni(dsnCentral, QStringLiteral("[ERP Externo]\nNome=POSTGRESQL\nServidor=127.0.0.1\nArquivo Dados=%1\n"
+                                          "User Name=%2\nPassword=%3\n")
+                               .arg(vivoDsn, s.usuario, s.senha));
+    roteiro().cancelaEspera = false;
+    roteiro().esperas.clear();
+    roteiro().mensagens.clear();
+    EXPECT_TRUE(AbreConexaoErp()) << roteiro().textos().join('|').toStdString();
+    EXPECT_EQ(roteiro().esperas, QStringList{MsgConectandoErp});
+    EXPECT_TRUE(roteiro().mensagens.isEmpty());
+    EXPECT_TRUE(conexaoErp().isOpen());
+}

@@ -1,5 +1,9 @@
 #include "support/Roteiro.h"
 
+#include <QThread>
+
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 #include "core/erros/Encerramento.h"
@@ -43,6 +47,23 @@ QString DialogosRoteiro::escolheArquivoGravar(const QString& titulo, const QStri
 QString DialogosRoteiro::escolhePasta(const QString& titulo, const QString& pasta) {
     pastasIniciais << pasta;
     return escolheArquivo(titulo, pasta, QString());
+}
+
+bool DialogosRoteiro::esperaCancelavel(const QString& texto, const std::function<bool()>& pronto) {
+    esperas << texto;
+    if (cancelaEspera.value_or(false))
+        return false;
+    // bounded: a wait that never ends fails the test instead of hanging it
+    QElapsedTimer t;
+    t.start();
+    while (!pronto()) {
+        if (t.elapsed() > 60000) {
+            ADD_FAILURE() << "espera sem fim: " << texto.toStdString();
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 int DialogosRoteiro::menu(const QList<ItemMenu>& itens) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QList>
 #include <QQueue>
+#include <optional>
 #include <QString>
 #include <functional>
 
@@ -38,6 +39,10 @@ public:
     QQueue<std::function<int(QDialog&)>> modais; // drive the window, return its result
     // Runs while a message is "open" (a real box takes the focus meanwhile).
     std::function<void()> aoMostrarMensagem;
+    // A wait the user may cancel: none shown unless set; true = the user
+    // cancels at once, false = the user waits for it to end.
+    std::optional<bool> cancelaEspera;
+    QStringList esperas; // the texts of the waits shown
 
     void mensagem(const QString& titulo, const QString& texto, Icone icone) override;
     bool pergunta(const QString& titulo, const QString& texto, bool naoPadrao) override;
@@ -45,6 +50,8 @@ public:
     QString escolheArquivoGravar(const QString& titulo, const QString& pasta, const QString& filtro) override;
     QString escolhePasta(const QString& titulo, const QString& pasta) override;
     int menu(const QList<ItemMenu>& itens) override;
+    bool esperaComCancelamento() const override { return cancelaEspera.has_value(); }
+    bool esperaCancelavel(const QString& texto, const std::function<bool()>& pronto) override;
     void copiaTexto(const QString& texto) override { areaTransferencia = texto; }
     QString textoCopiado() override { return areaTransferencia; }
     int executaModal(QDialog& janela) override;

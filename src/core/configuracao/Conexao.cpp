@@ -14,6 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
 #include <QSqlError>
 #include <functional>
 #include <optional>
@@ -608,6 +611,44 @@ bool AbreConexao(QSqlDatabase conexao, const QString& arquivoIni, qint16 flagErp
         // The outside ERP is named in the message: the user must know it is
         // not the central database that failed. Searching again retries.
         QString erro = aAbrir.erro;
+        // In a window the user may give up waiting for an ERP that does not
+        // answer: a session of its own is tried first on a worker of the
+        // pool (a connection is only used by the thread that made it), and
+        // the window's own connection is opened once that one got through.
+        if (!aAbrir.stringOdbc.isEmpty() && dialogos().esperaComCancelamento()) {
+            struct Sonda {
+                std::atomic<int> estado{-1}; // -1 running, 0 failed, 1 answered
+                QString erro;
+            };
+            auto sonda = std::make_shared<Sonda>();
+            const QString texto = aAbrir.stringOdbc;
+            const bool postgres = tipoErp == QLatin1String("POSTGRESQL");
+            const int tempoConexao = TempoConexaoErp(), tempoInstrucao = TempoInstrucaoErp();
+            QThreadPool::globalInstance()->start([sonda, texto, postgres, tempoConexao, tempoInstrucao] {
+                static std::atomic<int> sequencia{0};
+                const QString nome = QStringLiteral("tarimo_erp_sonda_%1").arg(++sequencia);
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), nome);
+                    QString e;
+                    const bool ok = abreOdbc(db, texto, &e, postgres, false, tempoConexao, tempoInstrucao);
+                    if (!ok && e.isEmpty())
+                        e = db.lastError().text();
+                    db.close();
+                    sonda->erro = e;
+                    sonda->estado.store(ok ? 1 : 0);
+                }
+                QSqlDatabase::removeDatabase(nome);
+            });
+            if (!dialogos().esperaCancelavel(MsgConectandoErp, [sonda] { return sonda->estado.load() >= 0; })) {
+                MsgAdvertencia(MsgErpInacessivel + MsgEsperaCancelada);
+                return false;
+            }
+            if (sonda->estado.load() == 0) {
+                erro = sonda->erro.isEmpty() ? erro : sonda->erro;
+                MsgAdvertencia(MsgErpInacessivel + ocultaSegredos(erro.trimmed(), segredos));
+                return false;
+            }
+        }
         if (!aAbrir.stringOdbc.isEmpty() &&
             abreOdbc(conexao, aAbrir.stringOdbc, &erro, tipoErp == QLatin1String("POSTGRESQL"), false,
                      TempoConexaoErp(), TempoInstrucaoErp()))

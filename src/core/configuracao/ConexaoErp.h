@@ -21,6 +21,8 @@ namespace tarimo {
 inline const QString NomeConexaoErp = QStringLiteral("tarimo_erp");
 inline const QString MsgErpNaoConfigurado = QStringLiteral("Banco do ERP externo não configurado.");
 inline const QString MsgErpInacessivel = QStringLiteral("Banco do ERP externo inacessível: ");
+inline const QString MsgConectandoErp = QStringLiteral("Conectando ao banco do ERP externo...");
+inline const QString MsgEsperaCancelada = QStringLiteral("espera cancelada pelo usuário.");
 
 inline const QString ChaveTempoConexaoErp = QStringLiteral("Tempo Conexao");
 inline const QString ChaveTempoInstrucaoErp = QStringLiteral("Tempo Instrucao");

@@ -7,6 +7,8 @@
 #include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
+#include <QThread>
+#include <QProgressDialog>
 #include <QPushButton>
 
 #include "core/configuracao/Versao.h"
@@ -55,6 +57,27 @@ public:
     }
     QString escolhePasta(const QString& titulo, const QString& pasta) override {
         return QFileDialog::getExistingDirectory(QApplication::activeWindow(), titulo, pasta);
+    }
+    bool esperaComCancelamento() const override { return true; }
+    bool esperaCancelavel(const QString& texto, const std::function<bool()>& pronto) override {
+        // shown only when the wait is not over at once
+        QProgressDialog caixa(texto, QStringLiteral("Cancelar"), 0, 0, QApplication::activeWindow());
+        caixa.setWindowModality(Qt::WindowModal);
+        caixa.setMinimumDuration(400);
+        caixa.setAutoClose(false);
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        bool terminou = true;
+        while (!pronto()) {
+            if (caixa.wasCanceled()) {
+                terminou = false;
+                break;
+            }
+            caixa.setValue(0);
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+            QThread::msleep(20);
+        }
+        QApplication::restoreOverrideCursor();
+        return terminou;
     }
     int menu(const QList<ItemMenu>& itens) override {
         QMenu m;

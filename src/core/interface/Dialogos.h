@@ -3,6 +3,7 @@
 // modal window goes through this seam, so that tests can answer them from a
 // script instead of blocking on a modal loop.
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <memory>
 
@@ -33,6 +34,16 @@ public:
         (void)titulo;
         (void)pasta;
         return {};
+    }
+    // A wait for work that runs elsewhere (`pronto` answers true once it
+    // ended) that the user may give up: false when cancelled. Only where
+    // esperaComCancelamento() is true; where no user can answer (command
+    // lines, services) nothing is waited for this way.
+    virtual bool esperaComCancelamento() const { return false; }
+    virtual bool esperaCancelavel(const QString& texto, const std::function<bool()>& pronto) {
+        (void)texto;
+        (void)pronto;
+        return true;
     }
     // index of the chosen item, -1 when the menu was dismissed
     virtual int menu(const QList<ItemMenu>& itens) = 0;
