@@ -3,23 +3,17 @@
 // same configuration as the windows; never opens a dialog.
 #include <QCoreApplication>
 #include <QDate>
-#include <QDir>
 #include <QStringList>
 #include <QTextStream>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
-#include <unistd.h>
 
 #include "core/configuracao/Inicio.h"
 #include "core/interface/Mensagens.h"
 #include "core/interface/OpcoesLinhaComando.h"
-#include "core/interface/Relogio.h"
 #include "core/interface/Terminal.h"
 #include "pos_check/ConferenciaComando.h"
 #include "pos_check/LigacaoLoja.h"
-#include "pos_check/PaginaLote.h"
-#include "pos_check/RelatorioLote.h"
+#include "pos_check/LoteComando.h"
 
 using namespace tarimo;
 
@@ -201,59 +195,13 @@ int conferenciaTodas(const Argumentos& a) {
     std::optional<PedidoLote> pedido = PedidoLoteDigitado(a.filiais, a.de, a.ate, a.abas, a.paralelo, falha);
     if (!pedido)
         return SaidaErro;
-    // The page's destination is checked before any store is read.
-    std::unique_ptr<PaginaLote> pagina;
-    if (!a.html.isEmpty()) {
-        pagina = std::make_unique<PaginaLote>(a.html, a.substituir);
-        CabecalhoPagina c;
-        c.de = pedido->de;
-        c.ate = pedido->ate;
-        c.momento = agora();
-        c.opcoes = a.opcoes.join(QLatin1Char(' '));
-        QString motivo;
-        if (!pagina->abre(c, &motivo)) {
-            falha(QStringLiteral("--html: ") + motivo);
-            return SaidaErro;
-        }
-    }
-    const bool csv = a.formato == QLatin1String("csv");
-    const bool terminal = isatty(fileno(stderr));
-    if (terminal)
-        pedido->progresso = [](qint32 filial, qint32 caixa, const QDate& dia) {
-            erro() << QStringLiteral("\rFilial %1 caixa %2 dia %3 ")
-                          .arg(filial, 3, 10, QLatin1Char('0'))
-                          .arg(caixa)
-                          .arg(dia.toString(QStringLiteral("dd/MM/yyyy")))
-                   << Qt::flush;
-        };
-    RelatorioLote relatorio(saida(), csv ? RelatorioLote::Forma::Csv : RelatorioLote::Forma::Texto, a.completo);
-    pedido->destino = [&](const LojaLote& loja) {
-        relatorio.adiciona(loja);
-        if (pagina)
-            pagina->adiciona(loja);
-    };
-    const ResultadoLoteComando feito = ConferenciaTodas(*pedido, falha);
-    if (!feito.feito)
-        return SaidaErro;
-    const ResultadoLote& r = feito.lote;
-    if (terminal)
-        erro() << '\n' << Qt::flush;
-    QString motivo;
-    bool escrito = relatorio.conclui(r, &motivo);
-    if (!escrito)
-        falha(motivo);
-    if (pagina) {
-        if (pagina->conclui(r, &motivo)) {
-            erro() << QStringLiteral("Página gravada: %1").arg(QDir::toNativeSeparators(pagina->caminho()))
-                   << Qt::endl;
-        } else {
-            falha(QStringLiteral("--html: ") + motivo);
-            escrito = false;
-        }
-    }
-    if (r.houveFalha || !escrito)
-        return SaidaErro;
-    return r.divergentes > 0 ? SaidaDiferente : SaidaIgual;
+    SaidasLoteComando saidas;
+    saidas.csv = a.formato == QLatin1String("csv");
+    saidas.completo = a.completo;
+    saidas.pagina = a.html;
+    saidas.substituir = a.substituir;
+    saidas.opcoes = a.opcoes.join(QLatin1Char(' '));
+    return ExecutaLoteComando(*pedido, saidas, saida(), erro(), falha);
 }
 
 } // namespace
