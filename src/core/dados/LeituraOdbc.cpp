@@ -1,5 +1,7 @@
 #include "core/dados/LeituraOdbc.h"
 
+#include "core/dados/ApoioOdbc.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
@@ -16,129 +18,7 @@ namespace tarimo {
 
 namespace {
 
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "SQLWCHAR is UTF-16 with unixODBC");
-
 const char* const PropriedadeSoUtf8 = "tarimo_odbc_so_utf8";
-
-SQLHANDLE handleDaConexao(const QSqlDatabase& c) {
-    if (!c.isOpen() || !c.driver())
-        return nullptr;
-    const QVariant h = c.driver()->handle();
-    if (!h.isValid() || h.metaType().sizeOf() != sizeof(SQLHANDLE))
-        return nullptr;
-    return *static_cast<const SQLHANDLE*>(h.constData());
-}
-
-void diagnostico(SQLSMALLINT tipo, SQLHANDLE h, QString& texto, QString& sqlState) {
-    SQLWCHAR estado[SQL_SQLSTATE_SIZE + 1] = {};
-    SQLINTEGER nativo = 0;
-    SQLWCHAR mensagem[1024] = {};
-    SQLSMALLINT tamanho = 0;
-    const SQLRETURN r = SQLGetDiagRecW(tipo, h, 1, estado, &nativo, mensagem, SQLSMALLINT(std::size(mensagem)),
-                                       &tamanho);
-    if (!SQL_SUCCEEDED(r)) {
-        texto = QStringLiteral("Falha do driver ODBC sem diagnóstico.");
-        sqlState.clear();
-        return;
-    }
-    sqlState = QString::fromUtf16(reinterpret_cast<const char16_t*>(estado));
-    texto = QString::fromUtf16(reinterpret_cast<const char16_t*>(mensagem),
-                               qMin<qsizetype>(tamanho, qsizetype(std::size(mensagem)) - 1));
-}
-
-struct Comando {
-    SQLHANDLE h = nullptr;
-    Comando() = default;
-    Comando(const Comando&) = delete;
-    Comando& operator=(const Comando&) = delete;
-    ~Comando() { libera(); }
-    void libera() {
-        if (h) {
-            SQLFreeStmt(h, SQL_CLOSE);
-            SQLFreeHandle(SQL_HANDLE_STMT, h);
-        }
-        h = nullptr;
-    }
-};
-
-// One bound value: the buffer must outlive the execution.
-struct Valor {
-    SQLSMALLINT tipoC = SQL_C_CHAR;
-    SQLSMALLINT tipoSql = SQL_VARCHAR;
-    SQLULEN tamanho = 0;
-    std::vector<char> dados;
-    SQLLEN indicador = 0;
-};
-
-template <typename T>
-void guarda(Valor& v, const T& x) {
-    v.dados.resize(sizeof(T));
-    std::memcpy(v.dados.data(), &x, sizeof(T));
-    v.indicador = SQLLEN(sizeof(T));
-}
-
-bool preparaValor(const QVariant& p, Valor& v, bool largo = true) {
-    const int tipo = p.metaType().id();
-    switch (tipo) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        v.tipoC = SQL_C_SLONG;
-        v.tipoSql = SQL_INTEGER;
-        guarda(v, SQLINTEGER(p.toInt()));
-        break;
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-        v.tipoC = SQL_C_SBIGINT;
-        v.tipoSql = SQL_BIGINT;
-        guarda(v, SQLBIGINT(p.toLongLong()));
-        break;
-    case QMetaType::Double:
-        v.tipoC = SQL_C_DOUBLE;
-        v.tipoSql = SQL_DOUBLE;
-        guarda(v, SQLDOUBLE(p.toDouble()));
-        break;
-    case QMetaType::QDate: {
-        v.tipoC = SQL_C_TYPE_DATE;
-        v.tipoSql = SQL_TYPE_DATE;
-        v.tamanho = 10;
-        const QDate d = p.toDate();
-        SQL_DATE_STRUCT s{};
-        s.year = SQLSMALLINT(d.year());
-        s.month = SQLUSMALLINT(d.month());
-        s.day = SQLUSMALLINT(d.day());
-        guarda(v, s);
-        break;
-    }
-    case QMetaType::QString: {
-        const QString s = p.toString();
-        v.tamanho = SQLULEN(qMax<qsizetype>(1, s.size()));
-        if (largo) {
-            v.tipoC = SQL_C_WCHAR;
-            v.tipoSql = SQL_WVARCHAR;
-            v.dados.resize(size_t(s.size() + 1) * sizeof(SQLWCHAR));
-            std::memcpy(v.dados.data(), s.utf16(), size_t(s.size() + 1) * sizeof(SQLWCHAR));
-            v.indicador = SQLLEN(s.size() * qsizetype(sizeof(SQLWCHAR)));
-        } else {
-            v.tipoC = SQL_C_CHAR;
-            v.tipoSql = SQL_VARCHAR;
-            const QByteArray b = s.toUtf8();
-            v.dados.assign(b.constData(), b.constData() + b.size() + 1);
-            v.indicador = SQLLEN(b.size());
-        }
-        break;
-    }
-    default:
-        return false;
-    }
-    if (p.isNull()) {
-        v.indicador = SQL_NULL_DATA;
-        if (v.tipoC == SQL_C_WCHAR)
-            v.tamanho = 1;
-    }
-    return true;
-}
 
 // Text of a column read in pieces (a long text does not fit one call), as
 // UTF-16 (`largo`) or as the driver's UTF-8 bytes. `recusado`: the driver
@@ -156,7 +36,7 @@ QVariant texto(SQLHANDLE h, SQLUSMALLINT coluna, bool largo, bool* recusado = nu
         if (!SQL_SUCCEEDED(r)) {
             if (recusado && valor.isEmpty() && bytes.isEmpty()) {
                 QString t, e;
-                diagnostico(SQL_HANDLE_STMT, h, t, e);
+                DiagnosticoOdbc(SQL_HANDLE_STMT, h, t, e);
                 *recusado = e == QLatin1String("07006");
             }
             return QVariant();
@@ -294,7 +174,7 @@ QVariant valorDaColuna(SQLHANDLE h, SQLUSMALLINT coluna, Tipo tipo, bool& largo)
 bool leResultado(SQLHANDLE h, ResultadoSql& resultado, bool& largo, QString& textoFalha, QString& sqlState) {
     SQLSMALLINT colunas = 0;
     if (!SQL_SUCCEEDED(SQLNumResultCols(h, &colunas))) {
-        diagnostico(SQL_HANDLE_STMT, h, textoFalha, sqlState);
+        DiagnosticoOdbc(SQL_HANDLE_STMT, h, textoFalha, sqlState);
         return false;
     }
     QStringList nomes;
@@ -310,7 +190,7 @@ bool leResultado(SQLHANDLE h, ResultadoSql& resultado, bool& largo, QString& tex
         if (!SQL_SUCCEEDED(SQLDescribeColW(h, i, nome, SQLSMALLINT(std::size(nome)), &tamanhoNome, nullptr, &tamanho,
                                            &decimais, nullptr)) ||
             !SQL_SUCCEEDED(SQLColAttributeW(h, i, SQL_DESC_TYPE, nullptr, 0, nullptr, &tipoSql))) {
-            diagnostico(SQL_HANDLE_STMT, h, textoFalha, sqlState);
+            DiagnosticoOdbc(SQL_HANDLE_STMT, h, textoFalha, sqlState);
             return false;
         }
         if (tipoSql == SQL_DATETIME) {
@@ -319,7 +199,7 @@ bool leResultado(SQLHANDLE h, ResultadoSql& resultado, bool& largo, QString& tex
             SQLSMALLINT tamanhoTipo = 0;
             if (!SQL_SUCCEEDED(SQLColAttributeW(h, i, SQL_DESC_LOCAL_TYPE_NAME, nomeTipo, SQLSMALLINT(sizeof nomeTipo),
                                                 &tamanhoTipo, nullptr))) {
-                diagnostico(SQL_HANDLE_STMT, h, textoFalha, sqlState);
+                DiagnosticoOdbc(SQL_HANDLE_STMT, h, textoFalha, sqlState);
                 return false;
             }
             const QString t = QString::fromUtf16(reinterpret_cast<const char16_t*>(nomeTipo)).toLower();
@@ -339,7 +219,7 @@ bool leResultado(SQLHANDLE h, ResultadoSql& resultado, bool& largo, QString& tex
             if (r == SQL_NO_DATA)
                 break;
             if (!SQL_SUCCEEDED(r)) {
-                diagnostico(SQL_HANDLE_STMT, h, textoFalha, sqlState);
+                DiagnosticoOdbc(SQL_HANDLE_STMT, h, textoFalha, sqlState);
                 return false;
             }
             QVariantList linha;
@@ -360,8 +240,8 @@ bool leResultado(SQLHANDLE h, ResultadoSql& resultado, bool& largo, QString& tex
 
 bool ParametrosOdbcSuportados(const QVariantList& parametros) {
     for (const QVariant& p : parametros) {
-        Valor v;
-        if (!preparaValor(p, v))
+        ParametroOdbc v;
+        if (!PreparaParametroOdbc(p, v))
             return false;
     }
     return true;
@@ -370,7 +250,7 @@ bool ParametrosOdbcSuportados(const QVariantList& parametros) {
 bool LeConsultasOdbc(const QSqlDatabase& conexao, const QString& sql, const QVariantList& parametros,
                      QList<ResultadoSql>& resultados, QString& texto, QString& sqlState) {
     resultados.clear();
-    const SQLHANDLE hdbc = handleDaConexao(conexao);
+    const SQLHANDLE hdbc = HandleOdbc(conexao);
     if (!hdbc) {
         texto = QStringLiteral("Conexão com o banco de dados fechada.");
         sqlState = QStringLiteral("08003");
@@ -383,21 +263,21 @@ bool LeConsultasOdbc(const QSqlDatabase& conexao, const QString& sql, const QVar
     QObject* driver = conexao.driver();
     const QString chave = conexao.databaseName();
     bool largo = driver->property(PropriedadeSoUtf8).toString() != chave;
-    Comando c;
-    std::vector<Valor> valores;
+    ComandoOdbc c;
+    std::vector<ParametroOdbc> valores;
     SQLRETURN r = SQL_ERROR;
     for (int tentativa = 0; tentativa < 2; ++tentativa) {
         c.libera();
         if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &c.h))) {
             c.h = nullptr;
-            diagnostico(SQL_HANDLE_DBC, hdbc, texto, sqlState);
+            DiagnosticoOdbc(SQL_HANDLE_DBC, hdbc, texto, sqlState);
             return false;
         }
         bool haTexto = false;
-        valores.assign(size_t(parametros.size()), Valor{});
+        valores.assign(size_t(parametros.size()), ParametroOdbc{});
         for (qsizetype i = 0; i < parametros.size(); ++i) {
-            Valor& v = valores[size_t(i)];
-            if (!preparaValor(parametros[i], v, largo)) {
+            ParametroOdbc& v = valores[size_t(i)];
+            if (!PreparaParametroOdbc(parametros[i], v, largo)) {
                 texto = QStringLiteral("Tipo de parâmetro não suportado: %1")
                             .arg(QString::fromLatin1(parametros[i].typeName()));
                 sqlState = QStringLiteral("HY003");
@@ -407,7 +287,7 @@ bool LeConsultasOdbc(const QSqlDatabase& conexao, const QString& sql, const QVar
             if (!SQL_SUCCEEDED(SQLBindParameter(c.h, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, v.tipoC, v.tipoSql,
                                                 v.tamanho, 0, v.dados.empty() ? nullptr : v.dados.data(),
                                                 SQLLEN(v.dados.size()), &v.indicador))) {
-                diagnostico(SQL_HANDLE_STMT, c.h, texto, sqlState);
+                DiagnosticoOdbc(SQL_HANDLE_STMT, c.h, texto, sqlState);
                 return false;
             }
         }
@@ -415,7 +295,7 @@ bool LeConsultasOdbc(const QSqlDatabase& conexao, const QString& sql, const QVar
         r = SQLExecDirectW(c.h, reinterpret_cast<SQLWCHAR*>(texto16.data()), SQLINTEGER(texto16.size()));
         if (SQL_SUCCEEDED(r) || r == SQL_NO_DATA)
             break;
-        diagnostico(SQL_HANDLE_STMT, c.h, texto, sqlState);
+        DiagnosticoOdbc(SQL_HANDLE_STMT, c.h, texto, sqlState);
         // Refused before anything was sent: bound again as bytes.
         if (!(haTexto && texto.contains(QLatin1String("C_parameter type"), Qt::CaseInsensitive)))
             return false;
@@ -437,7 +317,7 @@ bool LeConsultasOdbc(const QSqlDatabase& conexao, const QString& sql, const QVar
         if (r == SQL_NO_DATA)
             break;
         if (!SQL_SUCCEEDED(r)) {
-            diagnostico(SQL_HANDLE_STMT, c.h, texto, sqlState);
+            DiagnosticoOdbc(SQL_HANDLE_STMT, c.h, texto, sqlState);
             return false;
         }
     }

@@ -1,5 +1,7 @@
 #include "core/dados/LeituraOdbcBlocos.h"
 
+#include "core/dados/ApoioOdbc.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QSqlDriver>
@@ -14,8 +16,6 @@ namespace tarimo {
 
 namespace {
 
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "SQLWCHAR is UTF-16 with unixODBC");
-
 // Bound buffers of one statement stay under this, whatever its columns: the
 // block gets fewer rows when its rows are wide.
 constexpr size_t BytesPorBloco = size_t(8) << 20;
@@ -25,34 +25,6 @@ constexpr size_t BytesPorBloco = size_t(8) << 20;
 constexpr SQLULEN TextoSemTamanho = 8190;
 // An exact numeric's text: digits, sign and point.
 constexpr SQLLEN BytesNumero = 160;
-
-SQLHANDLE handleDaConexao(const QSqlDatabase& c) {
-    if (!c.isOpen() || !c.driver())
-        return nullptr;
-    const QVariant h = c.driver()->handle();
-    if (!h.isValid() || h.metaType().sizeOf() != sizeof(SQLHANDLE))
-        return nullptr;
-    return *static_cast<const SQLHANDLE*>(h.constData());
-}
-
-void diagnostico(SQLSMALLINT tipo, SQLHANDLE h, QString& texto, QString& sqlState) {
-    SQLWCHAR estado[SQL_SQLSTATE_SIZE + 1] = {};
-    SQLINTEGER nativo = 0;
-    SQLWCHAR mensagem[1024] = {};
-    SQLSMALLINT tamanho = 0;
-    const SQLRETURN r =
-        SQLGetDiagRecW(tipo, h, 1, estado, &nativo, mensagem, SQLSMALLINT(std::size(mensagem)), &tamanho);
-    if (!SQL_SUCCEEDED(r)) {
-        texto = QStringLiteral("Falha do driver ODBC sem diagnóstico.");
-        sqlState.clear();
-        return;
-    }
-    sqlState = QString::fromUtf16(reinterpret_cast<const char16_t*>(estado));
-    texto = QString::fromUtf16(reinterpret_cast<const char16_t*>(mensagem),
-                               qMin<qsizetype>(tamanho, qsizetype(std::size(mensagem)) - 1));
-    if (texto.isEmpty())
-        texto = QStringLiteral("Falha do driver ODBC sem diagnóstico.");
-}
 
 // The driver's file name, lower case ("psqlodbcw.so"); empty when unknown.
 QString nomeDoDriver(SQLHANDLE hdbc) {
@@ -119,79 +91,6 @@ struct Coluna {
     std::vector<SQLLEN> indicadores;
 };
 
-// One bound parameter: the buffer must outlive the execution.
-struct Parametro {
-    SQLSMALLINT tipoC = SQL_C_CHAR;
-    SQLSMALLINT tipoSql = SQL_VARCHAR;
-    SQLULEN tamanho = 0;
-    std::vector<char> dados;
-    SQLLEN indicador = 0;
-};
-
-template <typename T>
-void guarda(Parametro& p, const T& x) {
-    p.dados.resize(sizeof(T));
-    std::memcpy(p.dados.data(), &x, sizeof(T));
-    p.indicador = SQLLEN(sizeof(T));
-}
-
-bool preparaParametro(const QVariant& v, Parametro& p, bool largo) {
-    switch (v.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        p.tipoC = SQL_C_SLONG;
-        p.tipoSql = SQL_INTEGER;
-        guarda(p, SQLINTEGER(v.toInt()));
-        break;
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::Long:
-        p.tipoC = SQL_C_SBIGINT;
-        p.tipoSql = SQL_BIGINT;
-        guarda(p, SQLBIGINT(v.toLongLong()));
-        break;
-    case QMetaType::Double:
-        p.tipoC = SQL_C_DOUBLE;
-        p.tipoSql = SQL_DOUBLE;
-        guarda(p, SQLDOUBLE(v.toDouble()));
-        break;
-    case QMetaType::QDate: {
-        p.tipoC = SQL_C_TYPE_DATE;
-        p.tipoSql = SQL_TYPE_DATE;
-        p.tamanho = 10;
-        const QDate d = v.toDate();
-        SQL_DATE_STRUCT s{};
-        s.year = SQLSMALLINT(d.year());
-        s.month = SQLUSMALLINT(d.month());
-        s.day = SQLUSMALLINT(d.day());
-        guarda(p, s);
-        break;
-    }
-    case QMetaType::QString: {
-        const QString s = v.toString();
-        p.tamanho = SQLULEN(qMax<qsizetype>(1, s.size()));
-        if (largo) {
-            p.tipoC = SQL_C_WCHAR;
-            p.tipoSql = SQL_WVARCHAR;
-            p.dados.resize(size_t(s.size() + 1) * sizeof(SQLWCHAR));
-            std::memcpy(p.dados.data(), s.utf16(), size_t(s.size() + 1) * sizeof(SQLWCHAR));
-            p.indicador = SQLLEN(s.size() * qsizetype(sizeof(SQLWCHAR)));
-        } else {
-            const QByteArray b = s.toUtf8();
-            p.dados.assign(b.constData(), b.constData() + b.size() + 1);
-            p.indicador = SQLLEN(b.size());
-        }
-        break;
-    }
-    default:
-        return false;
-    }
-    if (v.isNull())
-        p.indicador = SQL_NULL_DATA;
-    return true;
-}
-
 QMetaType tipoNulo(Tipo t) {
     switch (t) {
     case Tipo::Inteiro:
@@ -237,7 +136,7 @@ LeituraOdbcBlocos::LeituraOdbcBlocos() = default;
 LeituraOdbcBlocos::~LeituraOdbcBlocos() = default;
 
 bool LeituraOdbcBlocos::Suportada(const QSqlDatabase& conexao) {
-    const SQLHANDLE hdbc = handleDaConexao(conexao);
+    const SQLHANDLE hdbc = HandleOdbc(conexao);
     return hdbc && nomeDoDriver(hdbc).startsWith(QLatin1String("psqlodbc"));
 }
 
@@ -255,7 +154,7 @@ bool LeituraOdbcBlocos::abre(const QSqlDatabase& conexao, const QString& sql, co
     fecha();
     textoFalha_.clear();
     estadoFalha_.clear();
-    const SQLHANDLE hdbc = handleDaConexao(conexao);
+    const SQLHANDLE hdbc = HandleOdbc(conexao);
     const QString driver = hdbc ? nomeDoDriver(hdbc) : QString();
     if (!driver.startsWith(QLatin1String("psqlodbc"))) {
         texto = QStringLiteral("Driver ODBC sem leitura em blocos.");
@@ -268,17 +167,17 @@ bool LeituraOdbcBlocos::abre(const QSqlDatabase& conexao, const QString& sql, co
     const bool unicode = driver.startsWith(QLatin1String("psqlodbcw"));
     auto d = std::make_unique<Dados>();
     const auto falha = [&](SQLSMALLINT tipo, SQLHANDLE h) {
-        diagnostico(tipo, h, texto, sqlState);
+        DiagnosticoOdbc(tipo, h, texto, sqlState);
         return false;
     };
     if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, hdbc, &d->h))) {
         d->h = nullptr;
         return falha(SQL_HANDLE_DBC, hdbc);
     }
-    std::vector<Parametro> valores(size_t(parametros.size()));
+    std::vector<ParametroOdbc> valores(size_t(parametros.size()));
     for (qsizetype i = 0; i < parametros.size(); ++i) {
-        Parametro& p = valores[size_t(i)];
-        if (!preparaParametro(parametros[i], p, unicode)) {
+        ParametroOdbc& p = valores[size_t(i)];
+        if (!PreparaParametroOdbc(parametros[i], p, unicode)) {
             texto = QStringLiteral("Tipo de parâmetro não suportado: %1")
                         .arg(QString::fromLatin1(parametros[i].typeName()));
             sqlState = QStringLiteral("HY003");
@@ -434,12 +333,12 @@ bool LeituraOdbcBlocos::proxima() {
         return false;
     }
     if (!SQL_SUCCEEDED(r)) {
-        diagnostico(SQL_HANDLE_STMT, d_->h, textoFalha_, estadoFalha_);
+        DiagnosticoOdbc(SQL_HANDLE_STMT, d_->h, textoFalha_, estadoFalha_);
         return false;
     }
     for (SQLULEN linha = 0; linha < d_->obtidas; ++linha) {
         if (d_->situacoes[linha] == SQL_ROW_ERROR) {
-            diagnostico(SQL_HANDLE_STMT, d_->h, textoFalha_, estadoFalha_);
+            DiagnosticoOdbc(SQL_HANDLE_STMT, d_->h, textoFalha_, estadoFalha_);
             return false;
         }
         // A value cut by its buffer would be written wrong: the read fails.
