@@ -1,5 +1,7 @@
 #include "core/configuracao/Conexoes.h"
 
+#include "core/dados/ApoioOdbc.h"
+
 #include <QElapsedTimer>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -27,21 +29,12 @@ thread_local QString sufixoDaLinha;
 const char* const PropriedadePerdida = "tarimo_perdida";
 const char* const PropriedadeUltimaFalha = "tarimo_reabertura_falhou";
 
-SQLHDBC handleOdbc(const QSqlDatabase& conexao) {
-    if (!conexao.isValid() || !conexao.driver() || conexao.driverName() != QLatin1String("QODBC"))
-        return nullptr;
-    const QVariant h = conexao.driver()->handle();
-    if (!h.isValid() || h.metaType().sizeOf() != sizeof(SQLHDBC))
-        return nullptr;
-    return *static_cast<SQLHDBC const*>(h.constData());
-}
-
 // The driver's own knowledge (psqlODBC and FreeTDS both keep it): no round
 // trip, so it costs nothing to ask before every use.
 bool sessaoMorta(const QSqlDatabase& conexao) {
     if (!conexao.isOpen())
         return false;
-    SQLHDBC h = handleOdbc(conexao);
+    SQLHDBC h = HandleOdbc(conexao);
     if (!h)
         return false;
     SQLUINTEGER morta = SQL_CD_FALSE;

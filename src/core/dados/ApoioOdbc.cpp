@@ -20,7 +20,8 @@ void guarda(ParametroOdbc& v, const T& x) {
 } // namespace
 
 SQLHANDLE HandleOdbc(const QSqlDatabase& c) {
-    if (!c.isOpen() || !c.driver())
+    // only QODBC's handle is an ODBC one (another driver's may be any pointer)
+    if (!c.isOpen() || !c.driver() || c.driverName() != QLatin1String("QODBC"))
         return nullptr;
     const QVariant h = c.driver()->handle();
     if (!h.isValid() || h.metaType().sizeOf() != sizeof(SQLHANDLE))

@@ -1,4 +1,6 @@
 #include "core/dados/Transacao.h"
+
+#include "core/dados/ApoioOdbc.h"
 #include "core/dados/FormasSqlServer.h"
 
 #include <QSqlDriver>
@@ -14,15 +16,6 @@
 namespace tarimo {
 
 namespace {
-
-SQLHDBC handleOdbc(const QSqlDatabase& conexao) {
-    if (!conexao.isValid() || !conexao.driver())
-        return nullptr;
-    const QVariant h = conexao.driver()->handle();
-    if (!h.isValid() || h.metaType() != QMetaType::fromType<void*>())
-        return nullptr;
-    return *static_cast<SQLHDBC const*>(h.constData());
-}
 
 bool executa(QSqlDatabase& conexao, const QString& sql, Falha* falha) {
     if (sql.isEmpty())
@@ -42,7 +35,7 @@ bool executa(QSqlDatabase& conexao, const QString& sql, Falha* falha) {
 bool TransacaoAberta(const QSqlDatabase& conexao) {
     if (!conexao.isOpen())
         return false;
-    SQLHDBC hdbc = handleOdbc(conexao);
+    SQLHDBC hdbc = HandleOdbc(conexao);
     if (!hdbc)
         return false;
     SQLULEN valor = SQL_AUTOCOMMIT_ON;
