@@ -8,6 +8,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <sql.h>
 #include <sqlext.h>
 #include <vector>
@@ -83,12 +84,24 @@ bool tipoDaColuna(SQLLEN sql, Tipo& tipo) {
     }
 }
 
+// One block's bound arrays.
+struct Buffer {
+    std::vector<char> dados;
+    std::vector<SQLLEN> indicadores;
+};
+
 struct Coluna {
     Tipo tipo = Tipo::Texto;
     SQLSMALLINT tipoC = SQL_C_CHAR;
     SQLLEN largura = 0; // bytes of one row's buffer
-    std::vector<char> dados;
-    std::vector<SQLLEN> indicadores;
+    Buffer buffers[2];
+};
+
+// One block: what the fetch answered, how many rows, their status.
+struct Bloco {
+    SQLRETURN retorno = SQL_SUCCESS;
+    SQLULEN obtidas = 0;
+    std::vector<SQLUSMALLINT> situacoes;
 };
 
 QMetaType tipoNulo(Tipo t) {
@@ -113,22 +126,56 @@ QMetaType tipoNulo(Tipo t) {
 
 } // namespace
 
+// Two blocks of bound arrays: while the caller reads one, the next fetch fills
+// the other on a worker thread, so the driver's work (the server's rows over
+// the network, its own copy and conversion of each value) runs beside the
+// caller's instead of between its rows. The statement is only touched by one
+// thread at a time: the worker between launch and wait, the caller otherwise.
 struct LeituraOdbcBlocos::Dados {
     SQLHANDLE h = nullptr;
     std::vector<Coluna> colunas;
     SQLULEN linhasPorBloco = 1;
-    SQLULEN obtidas = 0;
+    Bloco blocos[2];
+    int lido = 0; // the block the caller reads
     SQLULEN atual = 0;
     bool fim = false;
-    std::vector<SQLUSMALLINT> situacoes;
+    std::future<void> seguinte; // the fetch of the other block, when launched
 
     ~Dados() { libera(); }
     void libera() {
+        espera();
         if (h) {
             SQLFreeStmt(h, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
         }
         h = nullptr;
+    }
+    void espera() {
+        if (seguinte.valid())
+            seguinte.get();
+    }
+    // Points the statement at block `b`'s arrays and fetches into them.
+    bool vincula(int b) {
+        Bloco& k = blocos[b];
+        if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, &k.obtidas, 0)) ||
+            !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_STATUS_PTR, k.situacoes.data(), 0)))
+            return false;
+        for (size_t i = 0; i < colunas.size(); ++i) {
+            Coluna& c = colunas[i];
+            if (!SQL_SUCCEEDED(SQLBindCol(h, SQLUSMALLINT(i + 1), c.tipoC, c.buffers[b].dados.data(), c.largura,
+                                          c.buffers[b].indicadores.data())))
+                return false;
+        }
+        return true;
+    }
+    void busca(int b) {
+        Bloco& k = blocos[b];
+        k.obtidas = 0;
+        k.retorno = vincula(b) ? SQLFetch(h) : SQLRETURN(SQL_ERROR);
+    }
+    void lancaSeguinte() {
+        const int b = 1 - lido;
+        seguinte = std::async(std::launch::async, [this, b] { busca(b); });
     }
 };
 
@@ -286,22 +333,20 @@ bool LeituraOdbcBlocos::abre(const QSqlDatabase& conexao, const QString& sql, co
         nomes << QString::fromUtf16(reinterpret_cast<const char16_t*>(nome),
                                     qMin<qsizetype>(tamanhoNome, qsizetype(std::size(nome)) - 1));
     }
-    d->linhasPorBloco = SQLULEN(std::clamp<size_t>(BytesPorBloco / std::max<size_t>(1, bytesPorLinha), 1,
+    // Two blocks are held at once.
+    d->linhasPorBloco = SQLULEN(std::clamp<size_t>(BytesPorBloco / 2 / std::max<size_t>(1, bytesPorLinha), 1,
                                                    size_t(LinhasPorBloco)));
-    d->situacoes.resize(d->linhasPorBloco);
+    for (Bloco& b : d->blocos)
+        b.situacoes.assign(d->linhasPorBloco, 0);
+    for (Coluna& c : d->colunas)
+        for (Buffer& b : c.buffers) {
+            b.dados.assign(size_t(c.largura) * d->linhasPorBloco, 0);
+            b.indicadores.assign(d->linhasPorBloco, 0);
+        }
     if (!SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROW_BIND_TYPE, SQLPOINTER(SQL_BIND_BY_COLUMN), 0)) ||
         !SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROW_ARRAY_SIZE, SQLPOINTER(d->linhasPorBloco), 0)) ||
-        !SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROWS_FETCHED_PTR, &d->obtidas, 0)) ||
-        !SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROW_STATUS_PTR, d->situacoes.data(), 0)))
+        !d->vincula(0))
         return falha(SQL_HANDLE_STMT, d->h);
-    for (size_t i = 0; i < d->colunas.size(); ++i) {
-        Coluna& c = d->colunas[i];
-        c.dados.assign(size_t(c.largura) * d->linhasPorBloco, 0);
-        c.indicadores.assign(d->linhasPorBloco, 0);
-        if (!SQL_SUCCEEDED(SQLBindCol(d->h, SQLUSMALLINT(i + 1), c.tipoC, c.dados.data(), c.largura,
-                                      c.indicadores.data())))
-            return falha(SQL_HANDLE_STMT, d->h);
-    }
     // The driver must really fill arrays: one that kept to a row per fetch
     // would leave the rest of the block unread.
     SQLULEN tamanhoAceito = 0;
@@ -312,7 +357,7 @@ bool LeituraOdbcBlocos::abre(const QSqlDatabase& conexao, const QString& sql, co
         return false;
     }
     d->atual = 0;
-    d->obtidas = 0;
+    d->lido = 1; // the first fetch fills block 0
     d_ = std::move(d);
     nomes_ = std::move(nomes);
     return true;
@@ -321,54 +366,67 @@ bool LeituraOdbcBlocos::abre(const QSqlDatabase& conexao, const QString& sql, co
 bool LeituraOdbcBlocos::proxima() {
     if (!d_ || !d_->h || d_->fim || falhou())
         return false;
-    if (d_->atual + 1 < d_->obtidas) {
-        ++d_->atual;
+    Dados& d = *d_;
+    if (d.atual + 1 < d.blocos[d.lido].obtidas) {
+        ++d.atual;
         return true;
     }
-    d_->obtidas = 0;
-    d_->atual = 0;
-    const SQLRETURN r = SQLFetch(d_->h);
-    if (r == SQL_NO_DATA) {
-        d_->fim = true;
+    // The block the worker filled, or the first one, fetched here.
+    if (d.seguinte.valid())
+        d.espera();
+    else
+        d.busca(1 - d.lido);
+    d.lido = 1 - d.lido;
+    d.atual = 0;
+    Bloco& b = d.blocos[d.lido];
+    if (b.retorno == SQL_NO_DATA) {
+        b.obtidas = 0;
+        d.fim = true;
         return false;
     }
-    if (!SQL_SUCCEEDED(r)) {
-        DiagnosticoOdbc(SQL_HANDLE_STMT, d_->h, textoFalha_, estadoFalha_);
+    if (!SQL_SUCCEEDED(b.retorno)) {
+        b.obtidas = 0;
+        DiagnosticoOdbc(SQL_HANDLE_STMT, d.h, textoFalha_, estadoFalha_);
         return false;
     }
-    for (SQLULEN linha = 0; linha < d_->obtidas; ++linha) {
-        if (d_->situacoes[linha] == SQL_ROW_ERROR) {
-            DiagnosticoOdbc(SQL_HANDLE_STMT, d_->h, textoFalha_, estadoFalha_);
+    for (SQLULEN linha = 0; linha < b.obtidas; ++linha) {
+        if (b.situacoes[linha] == SQL_ROW_ERROR) {
+            b.obtidas = 0;
+            DiagnosticoOdbc(SQL_HANDLE_STMT, d.h, textoFalha_, estadoFalha_);
             return false;
         }
         // A value cut by its buffer would be written wrong: the read fails.
-        for (const Coluna& c : d_->colunas) {
-            const SQLLEN ind = c.indicadores[linha];
+        for (const Coluna& c : d.colunas) {
+            const SQLLEN ind = c.buffers[d.lido].indicadores[linha];
             if ((c.tipoC == SQL_C_CHAR || c.tipoC == SQL_C_BINARY || c.tipoC == SQL_C_WCHAR) &&
-                ind != SQL_NULL_DATA &&
-                (ind == SQL_NO_TOTAL || ind >= c.largura)) {
+                ind != SQL_NULL_DATA && (ind == SQL_NO_TOTAL || ind >= c.largura)) {
+                b.obtidas = 0;
                 textoFalha_ = QStringLiteral("Valor longo demais para a leitura em blocos.");
                 estadoFalha_ = QStringLiteral("01004");
                 return false;
             }
         }
     }
-    if (d_->obtidas == 0) {
-        d_->fim = true;
+    if (b.obtidas == 0) {
+        d.fim = true;
         return false;
     }
+    // A short block is the last one: nothing more to ask for.
+    if (b.obtidas == d.linhasPorBloco)
+        d.lancaSeguinte();
     return true;
 }
 
 QVariant LeituraOdbcBlocos::valor(int coluna) const {
-    if (!d_ || coluna < 0 || size_t(coluna) >= d_->colunas.size() || d_->atual >= d_->obtidas)
+    if (!d_ || coluna < 0 || size_t(coluna) >= d_->colunas.size() || d_->atual >= d_->blocos[d_->lido].obtidas)
         return {};
     const Coluna& c = d_->colunas[size_t(coluna)];
-    const SQLLEN ind = c.indicadores[d_->atual];
+    const Buffer& b = c.buffers[d_->lido];
+    const SQLLEN ind = b.indicadores[d_->atual];
     if (ind == SQL_NULL_DATA)
         // QODBC gives a null exact numeric as an invalid value.
         return c.tipo == Tipo::Numero ? QVariant() : QVariant(tipoNulo(c.tipo));
-    const char* p = c.dados.data() + size_t(c.largura) * d_->atual;
+    const char* p = b.dados.data() + size_t(c.largura) * d_->atual;
     switch (c.tipo) {
     case Tipo::Inteiro: {
         SQLINTEGER v;
