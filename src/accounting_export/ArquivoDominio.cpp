@@ -32,6 +32,24 @@ const QHash<char16_t, char>& mapaAlto() {
 
 } // namespace
 
+// A field that is plain ASCII with no separator or line break, the usual one,
+// goes straight into the line; false leaves `destino` as it was.
+bool CopiaCampoSimples(const QString& campo, std::string& destino) {
+    const qsizetype n = campo.size();
+    const char16_t* p = reinterpret_cast<const char16_t*>(campo.constData());
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u >= 0x80 || u == u'|' || u == u'\r' || u == u'\n')
+            return false;
+    }
+    const size_t antes = destino.size();
+    destino.resize(antes + size_t(n));
+    char* saida = destino.data() + antes;
+    for (qsizetype i = 0; i < n; ++i)
+        saida[i] = char(p[i]);
+    return true;
+}
+
 QByteArray CodificaCampo(const QString& texto, int* trocados) {
     QByteArray r;
     r.reserve(texto.size());
@@ -126,6 +144,13 @@ bool ArquivoDominio::gravaBytes(const QByteArray& bytes) {
     return arquivo_->arquivo().write(bytes) == bytes.size();
 }
 
+bool ArquivoDominio::gravaBuffer() {
+    if (!gravaBytes(QByteArray::fromRawData(buffer_.data(), qsizetype(buffer_.size()))))
+        return false;
+    buffer_.clear();
+    return true;
+}
+
 bool ArquivoDominio::escreve(const QStringList& campos) {
     if (!arquivo_ && !semArquivo_)
         return false;
@@ -144,43 +169,45 @@ bool ArquivoDominio::escreve(const QStringList& campos) {
     if (!semArquivo_ && !ordem_.aceita(tipo, &motivo))
         return falhou(QStringLiteral("Linha %1 fora da ordem do leiaute: %2.").arg(linhas_).arg(motivo));
     ++porTipo_[tipo];
-    buffer_.append('|');
+    const size_t inicioLinha = buffer_.size();
+    buffer_ += '|';
     for (int i = 0; i < campos.size(); ++i) {
         const QString& campo = campos[i];
-        // No escape exists in the layout: a separator or a line break inside a
-        // value would shift every later field of the line.
-        if (campo.contains(QLatin1Char('|')) || campo.contains(QLatin1Char('\r')) ||
-            campo.contains(QLatin1Char('\n'))) {
-            QString limpo = campo;
-            limpo.replace(QLatin1Char('|'), QLatin1Char(' '))
-                .replace(QLatin1Char('\r'), QLatin1Char(' '))
-                .replace(QLatin1Char('\n'), QLatin1Char(' '));
-            aviso(QStringLiteral("Linha %1, registro %2, campo %3: \"|\" ou quebra de linha trocado por espaço.")
-                      .arg(linhas_)
-                      .arg(tipo)
-                      .arg(i + 1));
-            buffer_.append(CodificaCampo(limpo));
-        } else {
-            int trocados = 0;
-            buffer_.append(CodificaCampo(campo, &trocados));
-            if (trocados)
-                aviso(QStringLiteral("Linha %1, registro %2, campo %3: caractere fora do Windows-1252 trocado por "
-                                     "\"?\".")
+        if (!CopiaCampoSimples(campo, buffer_)) {
+            QByteArray bytes;
+            // No escape exists in the layout: a separator or a line break
+            // inside a value would shift every later field of the line.
+            if (campo.contains(QLatin1Char('|')) || campo.contains(QLatin1Char('\r')) ||
+                campo.contains(QLatin1Char('\n'))) {
+                QString limpo = campo;
+                limpo.replace(QLatin1Char('|'), QLatin1Char(' '))
+                    .replace(QLatin1Char('\r'), QLatin1Char(' '))
+                    .replace(QLatin1Char('\n'), QLatin1Char(' '));
+                aviso(QStringLiteral("Linha %1, registro %2, campo %3: \"|\" ou quebra de linha trocado por espaço.")
                           .arg(linhas_)
                           .arg(tipo)
                           .arg(i + 1));
+                bytes = CodificaCampo(limpo);
+            } else {
+                int trocados = 0;
+                bytes = CodificaCampo(campo, &trocados);
+                if (trocados)
+                    aviso(QStringLiteral("Linha %1, registro %2, campo %3: caractere fora do Windows-1252 trocado "
+                                         "por \"?\".")
+                              .arg(linhas_)
+                              .arg(tipo)
+                              .arg(i + 1));
+            }
+            buffer_.append(bytes.constData(), size_t(bytes.size()));
         }
-        buffer_.append('|');
+        buffer_ += '|';
     }
     buffer_.append("\r\n", 2);
     if (semArquivo_)
-        buffer_.clear();
-    else if (buffer_.size() >= TamanhoBloco) {
-        if (!gravaBytes(buffer_))
-            return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
-                              .arg(QDir::toNativeSeparators(caminho_), arquivo_->arquivo().errorString()));
-        buffer_.clear();
-    }
+        buffer_.resize(inicioLinha);
+    else if (buffer_.size() >= size_t(TamanhoBloco) && !gravaBuffer())
+        return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
+                          .arg(QDir::toNativeSeparators(caminho_), arquivo_->arquivo().errorString()));
     return true;
 }
 
@@ -190,10 +217,9 @@ bool ArquivoDominio::publica() {
     QString motivo;
     if (!ordem_.termina(&motivo))
         return falhou(QStringLiteral("Arquivo incompleto: %1.").arg(motivo));
-    if (!buffer_.isEmpty() && !gravaBytes(buffer_))
+    if (!buffer_.empty() && !gravaBuffer())
         return falhou(QStringLiteral("Falha ao gravar o arquivo %1: %2")
                           .arg(QDir::toNativeSeparators(caminho_), arquivo_->arquivo().errorString()));
-    buffer_.clear();
     if (!arquivo_->publica()) {
         jaExiste_ = arquivo_->jaExiste();
         const QString motivo = arquivo_->erro();

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <string>
 
 #include "accounting_export/LeiauteDominio.h"
 #include "core/servicos/ArquivoSaida.h"
@@ -61,12 +62,13 @@ protected:
     QFile* arquivo() { return arquivo_ ? &arquivo_->arquivo() : nullptr; }
 
 private:
+    bool gravaBuffer();
     bool falhou(const QString& texto);
 
     QString caminho_;
     ArquivoSaida::Existente existente_;
     std::unique_ptr<ArquivoSaida> arquivo_;
-    QByteArray buffer_;
+    std::string buffer_;
     QString erro_;
     QStringList avisos_;
     int avisosOmitidos_ = 0;

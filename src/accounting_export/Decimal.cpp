@@ -1,12 +1,30 @@
 #include "accounting_export/Decimal.h"
 
 #include <QLocale>
+#include <array>
 
 namespace tarimo::dominio {
 
 namespace {
 
+// Division and remainder of 128-bit integers are library calls; the values
+// of a file nearly always fit in 64 bits, where they are single instructions.
+constexpr qint64 Limite64 = qint64(1) << 62;
+
+bool cabe64(__int128 v) {
+    return v > -Limite64 && v < Limite64;
+}
+
 __int128 potencia10(int n) {
+    static const auto tabela = [] {
+        std::array<__int128, 39> t{};
+        t[0] = 1;
+        for (size_t i = 1; i < t.size(); ++i)
+            t[i] = t[i - 1] * 10;
+        return t;
+    }();
+    if (n >= 0 && size_t(n) < tabela.size())
+        return tabela[size_t(n)];
     __int128 p = 1;
     for (int i = 0; i < n; ++i)
         p *= 10;
@@ -17,11 +35,33 @@ int digitos(__int128 v) {
     if (v < 0)
         v = -v;
     int n = 1;
+    if (v < Limite64) {
+        for (quint64 u = quint64(v); u >= 10; u /= 10)
+            ++n;
+        return n;
+    }
     while (v >= 10) {
         v /= 10;
         ++n;
     }
     return n;
+}
+
+// Trailing zeros of the decimals go.
+void semZerosFinais(__int128& m, int& e) {
+    if (cabe64(m)) {
+        qint64 v = qint64(m);
+        while (e > 0 && v % 10 == 0) {
+            v /= 10;
+            --e;
+        }
+        m = v;
+        return;
+    }
+    while (e > 0 && m % 10 == 0) {
+        m /= 10;
+        --e;
+    }
 }
 
 // Both at the same scale (the greater one).
@@ -101,11 +141,8 @@ Decimal Decimal::operator-(const Decimal& o) const {
 
 Decimal Decimal::operator*(const Decimal& o) const {
     Decimal r(mantissa_ * o.mantissa_, escala_ + o.escala_);
-    // Keep the scale small enough for the next operations: trailing zeros go.
-    while (r.escala_ > 0 && r.mantissa_ % 10 == 0) {
-        r.mantissa_ /= 10;
-        --r.escala_;
-    }
+    // Keep the scale small enough for the next operations.
+    semZerosFinais(r.mantissa_, r.escala_);
     return r;
 }
 
@@ -132,24 +169,40 @@ QString Decimal::texto() const {
             ++m;
         e -= excesso;
     }
-    while (e > 0 && m % 10 == 0) {
-        m /= 10;
-        --e;
-    }
+    semZerosFinais(m, e);
     if (m == 0)
         return QStringLiteral("0");
-    QString s;
-    __int128 t = m;
-    while (t > 0) {
-        s.prepend(QChar(char('0' + int(t % 10))));
-        t /= 10;
+    if (e > 80) { // far beyond any column's scale
+        QString r;
+        for (__int128 t = m; t > 0; t /= 10)
+            r.prepend(QChar(char('0' + int(t % 10))));
+        if (r.size() <= e)
+            r = QString(e - r.size() + 1, QLatin1Char('0')) + r;
+        r.insert(r.size() - e, QLatin1Char(','));
+        return negativo ? QLatin1Char('-') + r : r;
     }
-    if (e > 0) {
-        if (s.size() <= e)
-            s = QString(e - s.size() + 1, QLatin1Char('0')) + s;
-        s.insert(s.size() - e, QLatin1Char(','));
-    }
-    return negativo ? QLatin1Char('-') + s : s;
+    // Digits from the right, the comma among them, then the sign.
+    char texto[128];
+    char* p = texto + sizeof texto;
+    int casas = 0;
+    const auto algarismo = [&](int d) {
+        *--p = char('0' + d);
+        if (++casas == e)
+            *--p = ',';
+    };
+    if (m < Limite64)
+        for (quint64 u = quint64(m); u > 0; u /= 10)
+            algarismo(int(u % 10));
+    else
+        for (__int128 t = m; t > 0; t /= 10)
+            algarismo(int(t % 10));
+    while (casas < e) // 0,05: zeros up to the comma
+        algarismo(0);
+    if (*p == ',')
+        *--p = '0';
+    if (negativo)
+        *--p = '-';
+    return QString::fromLatin1(p, qsizetype(texto + sizeof texto - p));
 }
 
 } // namespace tarimo::dominio

@@ -99,8 +99,10 @@ bool OrdemLeiaute::aceita(const QString& tipo, QString* motivo) {
         return recusa(QStringLiteral("registro %1 depois do grupo do registro %2").arg(tipo, anterior_));
     const bool mesmoGrupo = grupo_ == t->grupo;
     if (mesmoGrupo) {
-        const QStringList permitidos = QString::fromLatin1(t->anteriores).split(QLatin1Char(' '), Qt::SkipEmptyParts);
-        if (!permitidos.contains(anterior_)) {
+        bool permitido = false;
+        for (const char* a = t->anteriores; *a && !permitido; a += (a[4] == ' ' ? 5 : 4))
+            permitido = anterior_.size() == 4 && anterior_ == QLatin1String(a, 4);
+        if (!permitido) {
             if (anterior_ == QLatin1String("4000"))
                 return recusa(QStringLiteral("redução Z (4000) sem registro 4010 antes do registro %1").arg(tipo));
             return recusa(QStringLiteral("registro %1 depois do registro %2").arg(tipo, anterior_));

@@ -43,6 +43,11 @@ TEST(ValorDominio, NumerosNaFormaDoArquivo) {
         {"99999999999999.95", "100000000000000"},
         {"1.00000000000000049", "1"},
         {"  7.6 ", "7,6"},
+        // Either side of 64 bits, and a long run of zeros after the comma.
+        {"12345678901234567890123", "12345678901234567890123"},
+        {"-4611686018427387904", "-4611686018427387904"},
+        {"4611686018427387903.5", "4611686018427387904"},
+        {"0.000000000000000000000000000001", "0,000000000000000000000000000001"},
     };
     for (const Caso& c : casos) {
         const auto d = Decimal::deTexto(QString::fromLatin1(c.entrada));
