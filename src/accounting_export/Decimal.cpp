@@ -73,8 +73,14 @@ void alinha(__int128& a, int ea, __int128& b, int eb, int& escala) {
 
 } // namespace
 
-std::optional<Decimal> Decimal::deTexto(QStringView texto) {
-    texto = texto.trimmed();
+template <typename Texto> std::optional<Decimal> Decimal::leTexto(Texto texto) {
+    // Blanks around allowed (by hand: this runs once per value of a file).
+    qsizetype inicio = 0, fim = texto.size();
+    while (inicio < fim && QChar(texto[inicio]).isSpace())
+        ++inicio;
+    while (fim > inicio && QChar(texto[fim - 1]).isSpace())
+        --fim;
+    texto = texto.sliced(inicio, fim - inicio);
     if (texto.isEmpty())
         return std::nullopt;
     bool negativo = false;
@@ -103,6 +109,14 @@ std::optional<Decimal> Decimal::deTexto(QStringView texto) {
     if (algarismos == 0)
         return std::nullopt;
     return Decimal(negativo ? -m : m, escala);
+}
+
+std::optional<Decimal> Decimal::deTexto(QStringView texto) {
+    return leTexto(texto);
+}
+
+std::optional<Decimal> Decimal::deTexto(QLatin1StringView texto) {
+    return leTexto(texto);
 }
 
 std::optional<Decimal> Decimal::deVariant(const QVariant& v) {

@@ -16,6 +16,8 @@ public:
     static Decimal inteiro(qint64 v) { return Decimal(v, 0); }
     // "12.50", "-0.1", "100", "1.65E2" is refused; blanks around allowed.
     static std::optional<Decimal> deTexto(QStringView texto);
+    // The same from ASCII bytes (a driver's text of an exact numeric).
+    static std::optional<Decimal> deTexto(QLatin1StringView texto);
     // Integers as they are, text as deTexto, a double through its shortest
     // decimal text; null or anything else: no value.
     static std::optional<Decimal> deVariant(const QVariant& v);
@@ -36,6 +38,7 @@ public:
     QString texto() const;
 
 private:
+    template <typename Texto> static std::optional<Decimal> leTexto(Texto texto);
     Decimal(__int128 m, int e) : mantissa_(m), escala_(e) {}
     __int128 mantissa_ = 0;
     int escala_ = 0; // value = mantissa / 10^escala

@@ -2,14 +2,27 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSqlError>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <future>
+#include <memory>
 #include <QMap>
 #include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "accounting_export/ConsultasDominio.h"
 #include "accounting_export/Registros.h"
+#include "core/dados/Dados.h"
+#include "core/erros/MotivoSistema.h"
+#include "core/dados/FormasSqlServer.h"
 #include "core/dados/LeitorSequencial.h"
+#include "core/dados/LeituraOdbcBlocos.h"
 
 namespace tarimo::dominio {
 
@@ -64,28 +77,60 @@ bool semMovimento(const Fechamento& f) {
     return decimal(f.linha.valor(QStringLiteral("VLR_GT_FIN"))) == decimal(f.linha.valor(QStringLiteral("VLR_GT_INI")));
 }
 
-// A coupon row kept in memory while its closing is written: the values of
-// the coupons statement by position, read by column name.
+// Positions of the coupons statement's columns.
 struct ColunasCupom {
-    QHash<QString, int> indice;
-    int dtVd = 0, cdCx = 0, nrEcf = 0, cdVd = 0, situacao = 0, vlrProd = 0, ufCli = 0, cdIt = 0, stIt = 0,
-        pisCofins = 0, tpProd = 0, tx = 0, trib = 0, descIt = 0, totIt = 0;
+    int dtVd = -1, cdCx = -1, nrEcf = -1, cdVd = -1, situacao = -1, vlrProd = -1, vlrDesc = -1, cgcCpf = -1,
+        ufCli = -1, cdIt = -1, stIt = -1, cdProd = -1, pisCofins = -1, tpProd = -1, tx = -1, dsUn = -1, trib = -1,
+        qt = -1, vlrIt = -1, descIt = -1, totIt = -1, totItBruto = -1;
 };
 
-class LinhaGuardada final : public LinhaFonte {
+// A row of the coupons statement kept in memory while its closing is
+// written, its values read once.
+struct LinhaCupom {
+    QDate dia;
+    int caixa = 0;
+    qint64 cdVd = 0;
+    bool temItem = false;
+    std::optional<int> stIt;
+    CupomDominio cupom;
+    ItemDominio item;
+};
+
+// The same short texts come on row after row (units, tax codes, states,
+// product codes): one shared copy each instead of one allocation per row.
+class Textos {
 public:
-    LinhaGuardada(const ColunasCupom& c, const QVector<QVariant>& v) : c_(c), v_(v) {}
-    QVariant valor(const QString& coluna) const override {
-        // The builders ask in upper case: no copy of the name on that path.
-        auto it = c_.indice.constFind(coluna);
-        if (it == c_.indice.constEnd())
-            it = c_.indice.constFind(coluna.toUpper());
-        return it == c_.indice.constEnd() || *it < 0 ? QVariant() : v_.value(*it);
+    const QString& de(const char* p, qsizetype n) {
+        const std::string_view chave(p, size_t(n));
+        const auto it = porTexto_.find(chave);
+        if (it != porTexto_.end())
+            return it->second;
+        if (porTexto_.size() >= Limite) {
+            avulso_ = QString::fromUtf8(p, n);
+            return avulso_;
+        }
+        return porTexto_.emplace(std::string(chave), QString::fromUtf8(p, n)).first->second;
+    }
+    const QString& de(qint64 numero) {
+        const auto it = porNumero_.find(numero);
+        if (it != porNumero_.end())
+            return it->second;
+        if (porNumero_.size() >= Limite) {
+            avulso_ = QString::number(numero);
+            return avulso_;
+        }
+        return porNumero_.emplace(numero, QString::number(numero)).first->second;
     }
 
 private:
-    const ColunasCupom& c_;
-    const QVector<QVariant>& v_;
+    static constexpr size_t Limite = 4096; // memory stays bounded whatever the period
+    struct Hash {
+        using is_transparent = void;
+        size_t operator()(std::string_view v) const { return std::hash<std::string_view>()(v); }
+    };
+    std::unordered_map<std::string, QString, Hash, std::equal_to<>> porTexto_;
+    std::unordered_map<qint64, QString> porNumero_;
+    QString avulso_;
 };
 
 QString classeItem(const QString& trib, bool servico) {
@@ -100,11 +145,38 @@ QString classeItem(const QString& trib, bool servico) {
     return QStringLiteral("N");
 }
 
+// The coupons statement on a connection of its own, opened when the run
+// starts: the server sorts the period's coupons and items while the run's
+// connection reads and writes the master data. Both connections read the
+// same snapshot.
+struct LeituraCupons {
+    QString nome;
+    QSqlDatabase conexao;
+    LeituraOdbcBlocos blocos;
+    std::future<bool> aberta;
+    QString texto, estado;
+
+    ~LeituraCupons() {
+        if (aberta.valid())
+            aberta.wait();
+        blocos.fecha();
+        if (conexao.isValid()) {
+            if (conexao.isOpen()) {
+                conexao.rollback();
+                conexao.close();
+            }
+            conexao = QSqlDatabase();
+            QSqlDatabase::removeDatabase(nome);
+        }
+    }
+};
+
 class Execucao {
 public:
     Execucao(QSqlDatabase c, const Dialeto& d, qint16 empresa, const OpcoesDominio& o, ArquivoDominio& a,
-             const std::function<void(const PassoDominio&)>& p, const bool& cancelado)
-        : leitor_(c, d), sql_(d), empresa_(empresa), o_(o), arquivo_(a), progresso_(p), cancelado_(cancelado) {
+             const std::function<void(const PassoDominio&)>& p, const bool& cancelado, QString instantaneo)
+        : conexao_(c), dialeto_(d), leitor_(c, d), sql_(d), empresa_(empresa), o_(o), arquivo_(a), progresso_(p),
+          cancelado_(cancelado), instantaneo_(std::move(instantaneo)) {
         // The coupons, products and invoices of a month are tens of thousands
         // of rows: read in blocks where the driver allows.
         leitor_.leEmBlocos(true);
@@ -116,7 +188,7 @@ public:
     }
 
     void roda();
-    int instrucoes() const { return leitor_.instrucoes(); }
+    int instrucoes() const { return leitor_.instrucoes() + (paralela_ ? 1 : 0); }
     const QStringList& bloqueios() const { return bloqueios_; }
     const QStringList& avisos() const { return avisos_; }
     const QList<LinhaConciliacao>& conciliacao() const { return conciliacao_; }
@@ -213,10 +285,61 @@ private:
     void notas();
     void reducoes();
     void guardaCupons(const ChaveDia& chave);
+    void iniciaCupons();
+    bool abreCupons();
+    QVariant valorCupom(int coluna) const { return paralela_ ? paralela_->valor(coluna) : leitor_.valor(coluna); }
+    bool bytesCupom(int coluna, const char** p, qsizetype* n, bool* nulo) const {
+        return paralela_ ? paralela_->bytes(coluna, p, n, nulo) : leitor_.bytes(coluna, p, n, nulo);
+    }
+    bool proximoCupom() {
+        if (!paralela_)
+            return proxima();
+        if (paralela_->proxima())
+            return true;
+        if (paralela_->falhou()) {
+            const QString motivo = MotivoBanco(paralela_->textoFalha());
+            throw Interrompe{QStringLiteral("Falha ao ler os cupons fiscais: %1")
+                                 .arg(motivo.isEmpty() ? paralela_->textoFalha() : motivo)};
+        }
+        return false;
+    }
+    ChaveDia chaveLinha() const {
+        return {valorCupom(colunas_.dtVd).toDate(), valorCupom(colunas_.cdCx).toInt()};
+    }
+    std::optional<Decimal> decimalLido(int coluna) const {
+        const char* p = nullptr;
+        qsizetype n = 0;
+        bool nulo = false;
+        if (bytesCupom(coluna, &p, &n, &nulo))
+            return nulo ? std::nullopt : Decimal::deTexto(QLatin1StringView(p, n));
+        return Decimal::deVariant(valorCupom(coluna));
+    }
+    TextoLido textoLido(int coluna) {
+        const char* p = nullptr;
+        qsizetype n = 0;
+        bool nulo = false;
+        if (bytesCupom(coluna, &p, &n, &nulo))
+            return nulo ? TextoLido{} : TextoLido{textos_.de(p, n), false};
+        const QVariant v = valorCupom(coluna);
+        if (v.isNull() || !v.isValid())
+            return {};
+        if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+            return {textos_.de(v.toLongLong()), false};
+        return {v.toString(), false};
+    }
+    std::optional<int> inteiroLido(int coluna) const {
+        const QVariant v = valorCupom(coluna);
+        if (v.isNull() || !v.isValid())
+            return std::nullopt;
+        return v.toInt();
+    }
+    void leLinha(LinhaCupom& l, const LinhaCupom* anterior);
     void escreveFechamento(const Fechamento& f);
     void escreveCupons(const Fechamento& f);
     void concilia(const Fechamento& f, std::map<std::pair<QString, QString>, LinhaConciliacao>& linhas);
 
+    QSqlDatabase conexao_;
+    const Dialeto& dialeto_;
     LeitorSequencial leitor_;
     ConsultasDominio sql_;
     qint16 empresa_;
@@ -224,6 +347,9 @@ private:
     ArquivoDominio& arquivo_;
     const std::function<void(const PassoDominio&)>& progresso_;
     const bool& cancelado_;
+    QString instantaneo_; // the snapshot other connections can share; empty: none
+    std::unique_ptr<LeituraCupons> cupons_lidos_;
+    LeituraOdbcBlocos* paralela_ = nullptr; // the coupons' rows, when read on their own connection
     OpcoesRegistro reg_;
     QElapsedTimer relogio_;
     PassoDominio passo_;
@@ -243,7 +369,8 @@ private:
     // The coupons of the closing being written, with what they add up to.
     ColunasCupom colunas_;
     bool temLinha_ = false;
-    std::vector<QVector<QVariant>> cupons_;
+    std::vector<LinhaCupom> cupons_;
+    Textos textos_;
     QList<ResumoItem> resumo_;
     qint64 cancelados_ = 0;
     int cuponsEscritos_ = 0;
@@ -451,63 +578,96 @@ void Execucao::notas() {
 // memory (a day's coupons, never the period's) and sums what the closing's
 // records need: the items that count by situation, rate and state, the
 // cancelled items.
+void Execucao::leLinha(LinhaCupom& l, const LinhaCupom* anterior) {
+    const ColunasCupom& c = colunas_;
+    l.dia = valorCupom(c.dtVd).toDate();
+    l.caixa = valorCupom(c.cdCx).toInt();
+    l.cdVd = valorCupom(c.cdVd).toLongLong();
+    // A coupon's own columns repeat on each of its items.
+    if (anterior && anterior->cdVd == l.cdVd && anterior->dia == l.dia && anterior->caixa == l.caixa) {
+        l.cupom = anterior->cupom;
+        l.item.ufCli = anterior->item.ufCli;
+    } else {
+        l.cupom.nrEcf = decimalLido(c.nrEcf);
+        l.cupom.vlrProd = decimalLido(c.vlrProd);
+        l.cupom.vlrDesc = decimalLido(c.vlrDesc);
+        l.cupom.situacao = decimalLido(c.situacao);
+        l.cupom.cgcCpf = textoLido(c.cgcCpf).texto;
+        l.item.ufCli = textoLido(c.ufCli).texto;
+    }
+    l.temItem = inteiroLido(c.cdIt).has_value();
+    if (!l.temItem)
+        return;
+    l.stIt = inteiroLido(c.stIt);
+    ItemDominio& i = l.item;
+    i.trib = textoLido(c.trib);
+    i.cdProd = textoLido(c.cdProd);
+    i.dsUn = textoLido(c.dsUn);
+    i.qt = decimalLido(c.qt);
+    i.vlrIt = decimalLido(c.vlrIt);
+    i.totIt = decimalLido(c.totIt);
+    i.tx = decimalLido(c.tx);
+    i.pisCofins = decimalLido(c.pisCofins);
+    i.tpProd = decimalLido(c.tpProd);
+    i.totItBruto = decimalLido(c.totItBruto);
+    i.descIt = decimalLido(c.descIt);
+}
+
+// Reads every row of one cash desk's day from the coupons statement into
+// memory (a day's coupons, never the period's) and sums what the closing's
+// records need: the items that count by situation, rate and state, the
+// cancelled items.
 void Execucao::guardaCupons(const ChaveDia& chave) {
     cupons_.clear();
     resumo_.clear();
     cancelados_ = 0;
     cuponsEscritos_ = 0;
-    const ColunasCupom& c = colunas_;
-    QHash<QString, int> grupos; // summary key -> position in resumo_
-    QVariant cupomAtual;
-    const int n = int(c.indice.size());
-    while (temLinha_ && ChaveDia{leitor_.valor(c.dtVd).toDate(), leitor_.valor(c.cdCx).toInt()} == chave) {
-        QVector<QVariant> v(n);
-        for (int i = 0; i < n; ++i)
-            v[i] = leitor_.valor(i);
-        const bool cupomCancelado = decimal(v[c.situacao]).compara(Decimal()) != 0;
-        if (v[c.cdVd] != cupomAtual) {
-            cupomAtual = v[c.cdVd];
-            if (decimal(v[c.vlrProd]).positivo())
+    const Decimal zero;
+    while (temLinha_ && chaveLinha() == chave) {
+        LinhaCupom l;
+        leLinha(l, cupons_.empty() ? nullptr : &cupons_.back());
+        const bool cupomCancelado = l.cupom.situacao.value_or(zero).compara(zero) != 0;
+        if (cupons_.empty() || cupons_.back().cdVd != l.cdVd) {
+            if (l.cupom.vlrProd.value_or(zero).positivo())
                 ++cuponsEscritos_;
         }
-        if (!v[c.cdIt].isNull()) {
-            const QVariant stIt = v[c.stIt];
-            const bool vale = !cupomCancelado && !stIt.isNull() && stIt.toInt() == 1;
-            if (cupomCancelado || (!stIt.isNull() && stIt.toInt() != 1))
+        if (l.temItem) {
+            const bool vale = !cupomCancelado && l.stIt && *l.stIt == 1;
+            if (cupomCancelado || (l.stIt && *l.stIt != 1))
                 ++cancelados_;
             if (vale) {
+                const ItemDominio& i = l.item;
                 ResumoItem r;
-                r.trib = Texto(v[c.trib]);
-                r.aliquota = decimal(v[c.tx]);
-                r.servico = !v[c.tpProd].isNull() && v[c.tpProd].toInt() == 10;
+                r.trib = i.trib.texto;
+                r.aliquota = i.tx.value_or(zero);
+                r.servico = i.tpProd && *i.tpProd == Decimal::inteiro(10);
                 // A coupon without a client, or whose client is not registered
                 // or has no city, is a sale to a final consumer at the counter:
                 // in the branch's state.
-                const QString uf = Texto(v[c.ufCli]).trimmed();
+                const QStringView uf = QStringView(i.ufCli).trimmed();
                 r.estado = uf.isEmpty() || uf == uf_ ? 0 : 1;
-                r.pisCofins = !v[c.pisCofins].isNull() && v[c.pisCofins].toInt() == 1;
-                const QString k = r.trib + QLatin1Char('|') + r.aliquota.texto() + QLatin1Char('|') +
-                                  QChar(u'0' + r.servico) + QChar(u'0' + r.estado) + QChar(u'0' + r.pisCofins);
-                const Decimal total = decimal(v[c.totIt]);
-                const Decimal totalAliquota = total * r.aliquota;
-                const Decimal desconto = decimal(v[c.descIt]);
-                const auto g = grupos.constFind(k);
-                if (g == grupos.constEnd()) {
+                r.pisCofins = i.pisCofins && *i.pisCofins == Decimal::inteiro(1);
+                const Decimal total = i.totIt.value_or(zero);
+                const Decimal desconto = i.descIt.value_or(zero);
+                // A day has a handful of groups: a look along them beats a key.
+                auto g = std::find_if(resumo_.begin(), resumo_.end(), [&](const ResumoItem& e) {
+                    return e.servico == r.servico && e.estado == r.estado && e.pisCofins == r.pisCofins &&
+                           e.trib == r.trib && e.aliquota == r.aliquota;
+                });
+                if (g == resumo_.end()) {
                     r.total = total;
-                    r.totalAliquota = totalAliquota;
+                    r.totalAliquota = total * r.aliquota;
                     r.desconto = desconto;
-                    grupos.insert(k, int(resumo_.size()));
                     resumo_.append(r);
                 } else {
-                    ResumoItem& e = resumo_[*g];
-                    e.total = e.total + total;
-                    e.totalAliquota = e.totalAliquota + totalAliquota;
-                    e.desconto = e.desconto + desconto;
+                    g->total = g->total + total;
+                    g->totalAliquota = g->totalAliquota + total * r.aliquota;
+                    g->desconto = g->desconto + desconto;
                 }
             }
         }
-        cupons_.push_back(std::move(v));
-        temLinha_ = proxima();
+        cupons_.push_back(std::move(l));
+        temLinha_ = proximoCupom();
     }
 }
 
@@ -670,42 +830,45 @@ void Execucao::escreveCupons(const Fechamento& fe) {
               .arg(textoDia(fe.dia))
               .arg(fe.caixa),
           0, cuponsEscritos_ + 1);
-    const ColunasCupom& c = colunas_;
+    const Decimal zero;
     int feitos = 0;
     for (size_t i = 0; i < cupons_.size();) {
-        const QVariant cdVd = cupons_[i][c.cdVd];
+        const qint64 cdVd = cupons_[i].cdVd;
         size_t fim = i;
-        while (fim < cupons_.size() && cupons_[fim][c.cdVd] == cdVd)
+        while (fim < cupons_.size() && cupons_[fim].cdVd == cdVd)
             ++fim;
-        const QVector<QVariant>& cabecalho = cupons_[i];
-        if (!decimal(cabecalho[c.vlrProd]).positivo()) {
+        const CupomDominio& cabecalho = cupons_[i].cupom;
+        if (!cabecalho.vlrProd.value_or(zero).positivo()) {
             i = fim;
             continue;
         }
-        const QString nrEcf = Texto(cabecalho[c.nrEcf]);
         const std::function<QString()> doc = [&] {
-            return QStringLiteral("cupom %1 do caixa %2 em %3").arg(nrEcf).arg(fe.caixa).arg(textoDia(fe.dia));
+            return QStringLiteral("cupom %1 do caixa %2 em %3")
+                .arg(cabecalho.nrEcf ? cabecalho.nrEcf->texto() : QString())
+                .arg(fe.caixa)
+                .arg(textoDia(fe.dia));
         };
-        const bool cancelado = decimal(cabecalho[c.situacao]).compara(Decimal()) != 0;
-        registro("4700", doc, [&] { return Registro4700(LinhaGuardada(c, cabecalho), reg_); });
+        const bool cancelado = cabecalho.situacao.value_or(zero).compara(zero) != 0;
+        registro("4700", doc, [&] { return Registro4700(cabecalho, reg_); });
         for (size_t k = i; k < fim; ++k) {
-            const QVector<QVariant>& v = cupons_[k];
-            if (v[c.cdIt].isNull())
+            const LinhaCupom& l = cupons_[k];
+            if (!l.temItem)
                 continue;
             // A coupon that counts sends its sold items; a cancelled one all of its items.
-            const bool vendido = !v[c.stIt].isNull() && v[c.stIt].toInt() == 1;
+            const bool vendido = l.stIt && *l.stIt == 1;
             if (!cancelado && !vendido)
                 continue;
-            registro("4710", doc, [&] { return Registro4710(LinhaGuardada(c, v), cancelado, reg_, uf_, pis_); });
+            registro("4710", doc, [&] { return Registro4710(l.item, cancelado, reg_, uf_, pis_); });
             if (!cancelado) {
-                const QString trib = Texto(v[c.trib]);
-                const bool servico = !v[c.tpProd].isNull() && v[c.tpProd].toInt() == 10;
+                const QString& trib = l.item.trib.texto;
+                const bool servico = l.item.tpProd && *l.item.tpProd == Decimal::inteiro(10);
                 const QString classe = classeItem(trib, servico);
-                const QString aliquota = classe == QLatin1String("T") ? decimal(v[c.tx]).texto() : QString();
+                const QString aliquota =
+                    classe == QLatin1String("T") ? l.item.tx.value_or(zero).texto() : QString();
                 Decimal& t = itensEscritos_[{classe, aliquota}];
-                t = t + decimal(v[c.totIt]);
+                t = t + l.item.totIt.value_or(zero);
                 Decimal& d = itensEscritos_[{QStringLiteral("DT"), QString()}];
-                d = d + decimal(v[c.descIt]);
+                d = d + l.item.descIt.value_or(zero);
             }
         }
         ++feitos;
@@ -761,40 +924,47 @@ void Execucao::concilia(const Fechamento& fe, std::map<std::pair<QString, QStrin
 
 void Execucao::reducoes() {
     etapa(QStringLiteral("Exportando Reduções Z..."));
-    abre(QStringLiteral("os cupons fiscais"), sql_.cupons(), empresaFilialPeriodo());
+    if (!abreCupons())
+        abre(QStringLiteral("os cupons fiscais"), sql_.cupons(), empresaFilialPeriodo());
     ColunasCupom& c = colunas_;
-    c = {};
-    for (const char* nome : {"DT_VD", "CD_CX", "NR_ECF", "CD_VD", "SITUACAO", "VLR_PROD", "VLR_DESC", "CGC_CPF",
-                             "UF_CLI", "CD_IT", "ST_IT", "CD_PROD", "PIS_COFINS", "TP_PROD", "TX_ICMS_IT", "DS_UN",
-                             "CD_TRIB_FC", "QT_IT", "VLR_IT", "VLR_DESC_IT", "TOT_IT", "TOT_IT_BRUTO"})
-        c.indice.insert(QLatin1String(nome), leitor_.indiceColuna(QLatin1String(nome)));
-    c.dtVd = c.indice.value("DT_VD");
-    c.cdCx = c.indice.value("CD_CX");
-    c.nrEcf = c.indice.value("NR_ECF");
-    c.cdVd = c.indice.value("CD_VD");
-    c.situacao = c.indice.value("SITUACAO");
-    c.vlrProd = c.indice.value("VLR_PROD");
-    c.ufCli = c.indice.value("UF_CLI");
-    c.cdIt = c.indice.value("CD_IT");
-    c.stIt = c.indice.value("ST_IT");
-    c.pisCofins = c.indice.value("PIS_COFINS");
-    c.tpProd = c.indice.value("TP_PROD");
-    c.tx = c.indice.value("TX_ICMS_IT");
-    c.trib = c.indice.value("CD_TRIB_FC");
-    c.descIt = c.indice.value("VLR_DESC_IT");
-    c.totIt = c.indice.value("TOT_IT");
-    temLinha_ = proxima();
-    const auto chaveLinha = [&]() -> ChaveDia {
-        return {leitor_.valor(c.dtVd).toDate(), leitor_.valor(c.cdCx).toInt()};
+    const auto coluna = [&](const char* nome) {
+        if (!paralela_)
+            return leitor_.indiceColuna(QLatin1String(nome));
+        const QStringList& nomes = paralela_->colunas();
+        for (int i = 0; i < nomes.size(); ++i)
+            if (nomes[i].compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
     };
+    c.dtVd = coluna("DT_VD");
+    c.cdCx = coluna("CD_CX");
+    c.nrEcf = coluna("NR_ECF");
+    c.cdVd = coluna("CD_VD");
+    c.situacao = coluna("SITUACAO");
+    c.vlrProd = coluna("VLR_PROD");
+    c.vlrDesc = coluna("VLR_DESC");
+    c.cgcCpf = coluna("CGC_CPF");
+    c.ufCli = coluna("UF_CLI");
+    c.cdIt = coluna("CD_IT");
+    c.stIt = coluna("ST_IT");
+    c.cdProd = coluna("CD_PROD");
+    c.pisCofins = coluna("PIS_COFINS");
+    c.tpProd = coluna("TP_PROD");
+    c.tx = coluna("TX_ICMS_IT");
+    c.dsUn = coluna("DS_UN");
+    c.trib = coluna("CD_TRIB_FC");
+    c.qt = coluna("QT_IT");
+    c.vlrIt = coluna("VLR_IT");
+    c.descIt = coluna("VLR_DESC_IT");
+    c.totIt = coluna("TOT_IT");
+    c.totItBruto = coluna("TOT_IT_BRUTO");
+    temLinha_ = proximoCupom();
     std::map<ChaveDia, int> semReducao;
     // Skips every row of the current cash desk's day; written coupons are counted.
     const auto pulaDia = [&]() {
         guardaCupons(chaveLinha());
-        if (cuponsEscritos_ > 0) {
-            const QVector<QVariant>& v = cupons_.front();
-            semReducao[{v[c.dtVd].toDate(), v[c.cdCx].toInt()}] += cuponsEscritos_;
-        }
+        if (cuponsEscritos_ > 0)
+            semReducao[{cupons_.front().dia, cupons_.front().caixa}] += cuponsEscritos_;
     };
 
     for (const Fechamento& fe : fechamentos_) {
@@ -815,12 +985,73 @@ void Execucao::reducoes() {
                            .arg(cupons));
 }
 
+void Execucao::iniciaCupons() {
+    // Only where the run reads a snapshot another connection can take.
+    static const QRegularExpression IdInstantaneo(QStringLiteral("^[0-9A-Fa-f-]{1,64}$"));
+    if (!IdInstantaneo.match(instantaneo_).hasMatch())
+        return;
+    auto l = std::make_unique<LeituraCupons>();
+    l->nome = conexao_.connectionName() + QStringLiteral("_cupons");
+    if (!ConexaoSequencial(conexao_, l->nome, nullptr)) {
+        if (QSqlDatabase::contains(l->nome)) {
+            l->conexao = QSqlDatabase::database(l->nome, false);
+            return; // closed and removed with l
+        }
+        return;
+    }
+    l->conexao = QSqlDatabase::database(l->nome, false);
+    if (!LeituraOdbcBlocos::Suportada(l->conexao))
+        return;
+    // The snapshot is taken by the transaction's first statement (the driver
+    // wraps the later ones in savepoints, where it can no longer be set).
+    QSqlQuery q(l->conexao);
+    if (!q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")) ||
+        !l->conexao.transaction() || !q.exec(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(instantaneo_)) ||
+        !q.exec(dialeto_.instrucaoTempoLimite(0)))
+        return;
+    q.finish();
+    const QString sql = sql_.cupons();
+    const QVariantList parametros = empresaFilialPeriodo();
+    void* hdbc = LeituraOdbcBlocos::Handle(l->conexao);
+    LeituraCupons* p = l.get();
+    p->aberta = std::async(std::launch::async, [p, hdbc, sql, parametros] {
+        return p->blocos.abre(hdbc, sql, parametros, p->texto, p->estado);
+    });
+    cupons_lidos_ = std::move(l);
+}
+
+// The coupons read started with the run, when it got going; false: read them
+// on the run's own connection.
+bool Execucao::abreCupons() {
+    if (!cupons_lidos_ || !cupons_lidos_->aberta.valid()) {
+        cupons_lidos_.reset();
+        return false;
+    }
+    if (!cupons_lidos_->aberta.get()) {
+        // A result the block read does not take is read on the run's own
+        // connection; a statement that failed (a lost connection) ends the run.
+        const QString estado = cupons_lidos_->estado, texto = cupons_lidos_->texto;
+        cupons_lidos_.reset();
+        if (estado == QLatin1String("IM001") || estado == QLatin1String("HYC00") || estado == QLatin1String("HY003"))
+            return false;
+        const QString motivo = MotivoBanco(texto);
+        throw Interrompe{QStringLiteral("Falha ao ler os cupons fiscais: %1").arg(motivo.isEmpty() ? texto : motivo)};
+    }
+    const QString sql = sql_.cupons();
+    AnotaInstrucao(sql, QStringLiteral("LeitorSequencial"));
+    GravaLogConsulta(sql);
+    paralela_ = &cupons_lidos_->blocos;
+    return true;
+}
+
 void Execucao::roda() {
     etapa(QStringLiteral("Exportando registros..."));
     if (o_.inicio.isValid() && o_.fim.isValid() && o_.inicio > o_.fim)
         avisos_ << QStringLiteral("Período invertido: a data inicial %1 é posterior à final %2; o arquivo traz só "
                                   "os cadastros, sem movimento.")
                        .arg(textoDia(o_.inicio), textoDia(o_.fim));
+    // First: the server starts on the largest statement while the master data is read.
+    iniciaCupons();
     leConsultasIniciais();
     leFechamentos();
     escreve(Registro0000(cgc_));
@@ -873,7 +1104,45 @@ ResultadoDominio ExportacaoDominio::executa(const OpcoesDominio& opcoes, Arquivo
         r.erro = arquivo.erro();
         return r;
     }
-    Execucao e(conexao_, dialeto_, empresa_, opcoes, arquivo, progresso, cancelado_);
+    // PostgreSQL: every statement of the run reads one snapshot, so the
+    // closings, their coupons, the products and the participants agree with
+    // each other while the stores go on sending sales; a second connection
+    // takes the same snapshot by its name. The driver wraps every statement
+    // after a transaction's first in a savepoint, where neither the isolation
+    // nor the snapshot can be set: the isolation is the session's for the
+    // run, and the first statement names the snapshot.
+    const bool postgres = dialeto_.falhaAbortaTransacao();
+    const QString isolamento = QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL %1");
+    bool emTransacao = false;
+    QString instantaneo;
+    if (postgres) {
+        QSqlQuery q(conexao_);
+        if (!q.exec(isolamento.arg(QStringLiteral("REPEATABLE READ, READ ONLY"))) || !conexao_.transaction()) {
+            arquivo.descarta();
+            r.erro = QStringLiteral("Falha ao iniciar a leitura do período: %1").arg(q.lastError().text());
+            return r;
+        }
+        emTransacao = true;
+        if (q.exec(QStringLiteral("SELECT pg_export_snapshot()")) && q.next()) {
+            instantaneo = q.value(0).toString();
+        } else {
+            // A server that cannot name it (a standby) still gives one snapshot.
+            conexao_.rollback();
+            emTransacao = conexao_.transaction();
+        }
+    }
+    const struct Encerra {
+        QSqlDatabase c;
+        bool ativo, postgres;
+        QString isolamento;
+        ~Encerra() {
+            if (ativo)
+                c.rollback(); // nothing was written
+            if (postgres && c.isOpen())
+                QSqlQuery(c).exec(isolamento.arg(QStringLiteral("READ COMMITTED, READ WRITE")));
+        }
+    } encerra{conexao_, emTransacao, postgres, isolamento};
+    Execucao e(conexao_, dialeto_, empresa_, opcoes, arquivo, progresso, cancelado_, instantaneo);
     const auto completa = [&] {
         r.instrucoes = e.instrucoes();
         r.linhas = arquivo.linhas();

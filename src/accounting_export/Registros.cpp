@@ -403,77 +403,151 @@ QStringList Registro4020(const QString& codigo, const Decimal& operacao, const D
             QStringLiteral("5.102")};
 }
 
+namespace {
+
+Decimal exige(const std::optional<Decimal>& d, const char* coluna) {
+    if (!d)
+        throw ValorNulo{QLatin1String(coluna)};
+    return *d;
+}
+
+const QString& exige(const TextoLido& t, const char* coluna) {
+    if (t.nulo)
+        throw ValorNulo{QLatin1String(coluna)};
+    return t.texto;
+}
+
+TextoLido textoLido(const LinhaFonte& f, const QString& coluna) {
+    const QVariant v = f.valor(coluna);
+    if (v.isNull() || !v.isValid())
+        return {};
+    return {v.toString(), false};
+}
+
+} // namespace
+
+CupomDominio CupomDe(const LinhaFonte& f) {
+    CupomDominio c;
+    c.nrEcf = NumeroDe(f.valor(QStringLiteral("NR_ECF")));
+    c.vlrProd = NumeroDe(f.valor(QStringLiteral("VLR_PROD")));
+    c.vlrDesc = NumeroDe(f.valor(QStringLiteral("VLR_DESC")));
+    c.situacao = NumeroDe(f.valor(QStringLiteral("SITUACAO")));
+    c.cgcCpf = Texto(f.valor(QStringLiteral("CGC_CPF")));
+    return c;
+}
+
+ItemDominio ItemDe(const LinhaFonte& f) {
+    ItemDominio i;
+    i.trib = textoLido(f, QStringLiteral("CD_TRIB_FC"));
+    i.cdProd = textoLido(f, QStringLiteral("CD_PROD"));
+    i.dsUn = textoLido(f, QStringLiteral("DS_UN"));
+    i.qt = NumeroDe(f.valor(QStringLiteral("QT_IT")));
+    i.vlrIt = NumeroDe(f.valor(QStringLiteral("VLR_IT")));
+    i.totIt = NumeroDe(f.valor(QStringLiteral("TOT_IT")));
+    i.tx = NumeroDe(f.valor(QStringLiteral("TX_ICMS_IT")));
+    i.pisCofins = NumeroDe(f.valor(QStringLiteral("PIS_COFINS")));
+    i.tpProd = NumeroDe(f.valor(QStringLiteral("TP_PROD")));
+    i.totItBruto = NumeroDe(f.valor(QStringLiteral("TOT_IT_BRUTO")));
+    i.descIt = NumeroDe(f.valor(QStringLiteral("VLR_DESC_IT")));
+    i.ufCli = Texto(f.valor(QStringLiteral("UF_CLI")));
+    return i;
+}
+
 QStringList Registro4700(const LinhaFonte& f, const OpcoesRegistro& o) {
+    return Registro4700(CupomDe(f), o);
+}
+
+QStringList Registro4700(const CupomDominio& cupom, const OpcoesRegistro& o) {
     QStringList c = vazios("4700", 7);
-    const Decimal produtos = DecimalObrigatorio(f, QStringLiteral("VLR_PROD"));
-    const Decimal desconto = DecimalObrigatorio(f, QStringLiteral("VLR_DESC"));
-    c[1] = NumeroObrigatorio(f, QStringLiteral("NR_ECF"));
-    c[2] = o.consumidorFinal ? QStringLiteral("00000000000") : Digitos(f.valor(QStringLiteral("CGC_CPF")));
+    const Decimal produtos = exige(cupom.vlrProd, "VLR_PROD");
+    const Decimal desconto = exige(cupom.vlrDesc, "VLR_DESC");
+    c[1] = Numero(exige(cupom.nrEcf, "NR_ECF"));
+    if (o.consumidorFinal) {
+        c[2] = QStringLiteral("00000000000");
+    } else {
+        for (QChar ch : cupom.cgcCpf)
+            if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9'))
+                c[2] += ch;
+    }
     c[3] = Numero(produtos);
     c[4] = Numero(desconto);
     c[5] = Numero(produtos - desconto);
     // Any status but active is a cancelled coupon.
-    c[6] = DecimalObrigatorio(f, QStringLiteral("SITUACAO")).zero() ? QStringLiteral("0") : QStringLiteral("2");
+    c[6] = exige(cupom.situacao, "SITUACAO").zero() ? QStringLiteral("0") : QStringLiteral("2");
     return c;
 }
 
-QString CfopItem(const QString& cdTribFc, const QVariant& ufCliente, const QString& ufFilial, bool consumidorFinal) {
+QString ClasseItem(const QString& trib) {
+    if (trib == QLatin1String("000") || trib == QLatin1String("020"))
+        return QStringLiteral("T");
+    if (trib == QLatin1String("010") || trib == QLatin1String("060"))
+        return QStringLiteral("F");
+    if (trib == QLatin1String("040"))
+        return QStringLiteral("I");
+    return QStringLiteral("N");
+}
+
+QString CfopItem(const QString& cdTribFc, const QString& ufCliente, const QString& ufFilial, bool consumidorFinal) {
     const bool substituicao = cdTribFc == QLatin1String("010") || cdTribFc == QLatin1String("060");
     // A coupon without a client, or whose client is not registered or has no
     // city, is a sale to a final consumer at the counter: in the branch's state.
-    const QString uf = Texto(ufCliente).trimmed();
+    const QStringView uf = QStringView(ufCliente).trimmed();
     const bool noEstado = consumidorFinal || uf.isEmpty() || uf == ufFilial;
     if (substituicao)
         return noEstado ? QStringLiteral("5.405") : QStringLiteral("6.405");
     return noEstado ? QStringLiteral("5.102") : QStringLiteral("6.102");
 }
 
+QString CfopItem(const QString& cdTribFc, const QVariant& ufCliente, const QString& ufFilial, bool consumidorFinal) {
+    return CfopItem(cdTribFc, Texto(ufCliente), ufFilial, consumidorFinal);
+}
+
 QStringList Registro4710(const LinhaFonte& f, bool cancelado, const OpcoesRegistro& o, const QString& ufFilial,
                          const Decimal& taxaPis) {
+    return Registro4710(ItemDe(f), cancelado, o, ufFilial, taxaPis);
+}
+
+QStringList Registro4710(const ItemDominio& i, bool cancelado, const OpcoesRegistro& o, const QString& ufFilial,
+                         const Decimal& taxaPis) {
     QStringList c = vazios("4710", 38);
-    const QString trib = TextoObrigatorio(f, QStringLiteral("CD_TRIB_FC"));
-    const Decimal qt = DecimalObrigatorio(f, QStringLiteral("QT_IT"));
-    const Decimal unitario = DecimalObrigatorio(f, QStringLiteral("VLR_IT"));
-    const Decimal total = DecimalObrigatorio(f, QStringLiteral("TOT_IT"));
-    const Decimal aliquota = DecimalObrigatorio(f, QStringLiteral("TX_ICMS_IT"));
-    const bool pisCofins = DecimalObrigatorio(f, QStringLiteral("PIS_COFINS")) == Decimal::inteiro(1);
-    const Decimal tpProd = DecimalObrigatorio(f, QStringLiteral("TP_PROD")) + Decimal::inteiro(1);
-    c[1] = TextoObrigatorio(f, QStringLiteral("CD_PROD"));
-    c[2] = Numero(qt);
+    const QString& trib = exige(i.trib, "CD_TRIB_FC");
+    const Decimal qt = exige(i.qt, "QT_IT");
+    const Decimal unitario = exige(i.vlrIt, "VLR_IT");
+    const Decimal total = exige(i.totIt, "TOT_IT");
+    const Decimal aliquota = exige(i.tx, "TX_ICMS_IT");
+    const bool pisCofins = exige(i.pisCofins, "PIS_COFINS") == Decimal::inteiro(1);
+    const Decimal tpProd = exige(i.tpProd, "TP_PROD") + Decimal::inteiro(1);
+    c[1] = exige(i.cdProd, "CD_PROD");
+    // Each value's text once; the record repeats several of them.
+    const QString qtTexto = Numero(qt), unitarioTexto = Numero(unitario), totalTexto = Numero(total);
+    c[2] = qtTexto;
     if (cancelado)
-        c[3] = Numero(qt);
-    c[4] = o.fixarUn ? QStringLiteral("UN") : TextoObrigatorio(f, QStringLiteral("DS_UN"));
-    c[5] = Numero(unitario);
-    c[6] = NumeroObrigatorio(f, QStringLiteral("TOT_IT_BRUTO"));
-    c[7] = NumeroObrigatorio(f, QStringLiteral("VLR_DESC_IT"));
+        c[3] = qtTexto;
+    c[4] = o.fixarUn ? QStringLiteral("UN") : exige(i.dsUn, "DS_UN");
+    c[5] = unitarioTexto;
+    c[6] = Numero(exige(i.totItBruto, "TOT_IT_BRUTO"));
+    c[7] = Numero(exige(i.descIt, "VLR_DESC_IT"));
     if (cancelado)
-        c[8] = Numero(total);
-    c[9] = Numero(total);
-    if (trib == QLatin1String("000") || trib == QLatin1String("020"))
-        c[10] = QStringLiteral("T");
-    else if (trib == QLatin1String("010") || trib == QLatin1String("060"))
-        c[10] = QStringLiteral("F");
-    else if (trib == QLatin1String("040"))
-        c[10] = QStringLiteral("I");
-    else
-        c[10] = QStringLiteral("N");
-    c[11] = CfopItem(trib, f.valor(QStringLiteral("UF_CLI")), ufFilial, o.consumidorFinal);
+        c[8] = totalTexto;
+    c[9] = totalTexto;
+    c[10] = ClasseItem(trib);
+    c[11] = CfopItem(trib, i.ufCli, ufFilial, o.consumidorFinal);
     c[12] = trib;
     if (aliquota.positivo())
-        c[13] = Numero(total);
+        c[13] = totalTexto;
     c[14] = Numero(aliquota);
     c[15] = cancelado ? QStringLiteral("0") : Numero((total * aliquota).centesimo());
-    c[23] = trib == QLatin1String("040") ? Numero(total) : QStringLiteral("0");
-    c[24] = trib == QLatin1String("041") ? Numero(total) : QStringLiteral("0");
+    c[23] = trib == QLatin1String("040") ? totalTexto : QStringLiteral("0");
+    c[24] = trib == QLatin1String("041") ? totalTexto : QStringLiteral("0");
     if (tpProd == Decimal::inteiro(10))
         c[26] = Numero((aliquota * total).centesimo());
     if (pisCofins) {
         const QString pis = Numero((taxaPis * total).centesimo());
-        c[30] = Numero(qt);
-        c[31] = Numero(unitario);
+        c[30] = qtTexto;
+        c[31] = unitarioTexto;
         c[32] = pis;
-        c[33] = Numero(qt);
-        c[34] = Numero(unitario);
+        c[33] = qtTexto;
+        c[34] = unitarioTexto;
         c[35] = pis;
     }
     c[36] = QStringLiteral("0");

@@ -93,10 +93,35 @@ QStringList Registro4020(const QString& codigo, const Decimal& operacao, const D
                          const QString& isentas, const QString& naoTributadas, qint32 acumulador);
 QStringList Registro4700(const LinhaFonte& f, const OpcoesRegistro& o);
 
+// A coupon's and an item's columns, read once: the coupons of a month are
+// tens of thousands of rows, each kept while its closing is written. An
+// absent value (null, or no number) is what the row's column held as null.
+struct TextoLido {
+    QString texto;
+    bool nulo = true;
+};
+struct CupomDominio {
+    std::optional<Decimal> nrEcf, vlrProd, vlrDesc, situacao;
+    QString cgcCpf;
+};
+struct ItemDominio {
+    TextoLido trib, cdProd, dsUn;
+    std::optional<Decimal> qt, vlrIt, totIt, tx, pisCofins, tpProd, totItBruto, descIt;
+    QString ufCli;
+};
+CupomDominio CupomDe(const LinhaFonte& f);
+ItemDominio ItemDe(const LinhaFonte& f);
+QStringList Registro4700(const CupomDominio& c, const OpcoesRegistro& o);
+
 // CFOP of a coupon item (field 12 of 4710); a client without a state is in
 // the branch's.
 QString CfopItem(const QString& cdTribFc, const QVariant& ufCliente, const QString& ufFilial, bool consumidorFinal);
 QStringList Registro4710(const LinhaFonte& f, bool cancelado, const OpcoesRegistro& o, const QString& ufFilial,
                          const Decimal& taxaPis);
+QStringList Registro4710(const ItemDominio& i, bool cancelado, const OpcoesRegistro& o, const QString& ufFilial,
+                         const Decimal& taxaPis);
+// The item's class letter (field 11 of 4710) and its CFOP.
+QString ClasseItem(const QString& cdTribFc);
+QString CfopItem(const QString& cdTribFc, const QString& ufCliente, const QString& ufFilial, bool consumidorFinal);
 
 } // namespace tarimo::dominio

@@ -632,6 +632,39 @@ TEST_F(ExportacaoBanco, BackendDerrubadoNoMeioNaoPublica) {
     confereSemArquivoNovo();
 }
 
+// A sale the stores send while the run reads the period belongs to the next
+// run: the closings, their coupons and the rest come from one snapshot, so
+// the file is the fixture's own and the run after it has the new coupon.
+TEST_F(ExportacaoBanco, VendaQueChegaDuranteAExportacaoFicaParaAProxima) {
+    RelogioDeslocado adiante(3); // field 2 of 0140 is the server's date
+    ExportacaoDominio e(conexao, dialetoPostgres());
+    bool inserida = false;
+    e.progresso = [&](const PassoDominio& p) {
+        if (!inserida && p.etapa.startsWith(QLatin1String("Exportando Clientes"))) {
+            inserida = true;
+            central.executa(QStringLiteral(
+                "INSERT INTO pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, cd_cli, nr_ecf, dt_vd, st_vd, vlr_vd, "
+                "vlr_desc_itens) VALUES (1, 2, 900, 1, 50, 109, '2026-11-02', 0, 7.00, 0);"
+                "INSERT INTO pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, cd_prod, qt_it, vlr_it, vlr_desc_it, st_it, "
+                "tot_it, cd_trib_fc, tx_icms_it, dt_vd) VALUES (1, 2, 900, 1, 1001, 1, 7, 0, 1, 7, '000', 18, "
+                "'2026-11-02');"));
+        }
+    };
+    {
+        ArquivoDominio arquivo(caminho());
+        const ResultadoDominio r = e.executa(opcoesFixture(true), arquivo);
+        ASSERT_TRUE(inserida);
+        ASSERT_TRUE(r.publicado) << r.erro.toStdString();
+        const QByteArray obtido = leArquivo(caminho());
+        EXPECT_EQ(obtido, arquivoEsperado(true)) << diferenca(obtido, arquivoEsperado(true));
+    }
+    ASSERT_TRUE(QFile::remove(caminho()));
+    ArquivoDominio arquivo(caminho());
+    const ResultadoDominio r = exporta(opcoesFixture(true), arquivo);
+    ASSERT_TRUE(r.publicado) << r.erro.toStdString();
+    EXPECT_TRUE(leArquivo(caminho()).contains("|4700|109|")) << leArquivo(caminho()).toStdString();
+}
+
 TEST_F(ExportacaoBanco, CancelarNaoPublica) {
     arquivoAntigo();
     ArquivoDominio arquivo(caminho());

@@ -154,8 +154,12 @@ bool ConexaoSequencial(const QSqlDatabase& base, const QString& nome, Falha* fal
     if (c.open()) {
         // Cursors are planned for their first rows by default (nested loops
         // over indexes); these reads always take every row.
-        if (postgres)
+        if (postgres) {
             QSqlQuery(c).exec(QStringLiteral("SET cursor_tuple_fraction = 1"));
+            // A period's rows are sorted on the server; with the default
+            // memory a month of coupons and items is sorted on disk.
+            QSqlQuery(c).exec(QStringLiteral("SET work_mem = '64MB'"));
+        }
         return true;
     }
     if (falha) {

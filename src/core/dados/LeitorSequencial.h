@@ -50,6 +50,11 @@ public:
     // the result gives an invalid QVariant.
     QVariant valor(int coluna) const { return blocos_.aberta() ? blocos_.valor(coluna) : consulta_.value(coluna); }
     QVariant valor(const QString& nome) const;
+    // The bytes of an exact numeric or text value when the block read holds
+    // them (see LeituraOdbcBlocos::bytes); false means: read valor().
+    bool bytes(int coluna, const char** dados, qsizetype* tamanho, bool* nulo) const {
+        return blocos_.aberta() && blocos_.bytes(coluna, dados, tamanho, nulo);
+    }
     int indiceColuna(const QString& nome) const;
 
     const Falha& falha() const { return falha_; }

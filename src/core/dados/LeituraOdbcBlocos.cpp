@@ -196,12 +196,21 @@ void LeituraOdbcBlocos::fecha() {
     nomes_.clear();
 }
 
+void* LeituraOdbcBlocos::Handle(const QSqlDatabase& conexao) {
+    return HandleOdbc(conexao);
+}
+
 bool LeituraOdbcBlocos::abre(const QSqlDatabase& conexao, const QString& sql, const QVariantList& parametros,
                              QString& texto, QString& sqlState) {
+    return abre(HandleOdbc(conexao), sql, parametros, texto, sqlState);
+}
+
+bool LeituraOdbcBlocos::abre(void* conexao, const QString& sql, const QVariantList& parametros, QString& texto,
+                             QString& sqlState) {
     fecha();
     textoFalha_.clear();
     estadoFalha_.clear();
-    const SQLHANDLE hdbc = HandleOdbc(conexao);
+    const SQLHANDLE hdbc = conexao;
     const QString driver = hdbc ? nomeDoDriver(hdbc) : QString();
     if (!driver.startsWith(QLatin1String("psqlodbc"))) {
         texto = QStringLiteral("Driver ODBC sem leitura em blocos.");
@@ -414,6 +423,22 @@ bool LeituraOdbcBlocos::proxima() {
     // A short block is the last one: nothing more to ask for.
     if (b.obtidas == d.linhasPorBloco)
         d.lancaSeguinte();
+    return true;
+}
+
+bool LeituraOdbcBlocos::bytes(int coluna, const char** dados, qsizetype* tamanho, bool* nulo) const {
+    if (!d_ || coluna < 0 || size_t(coluna) >= d_->colunas.size() || d_->atual >= d_->blocos[d_->lido].obtidas)
+        return false;
+    const Coluna& c = d_->colunas[size_t(coluna)];
+    const bool numero = c.tipo == Tipo::Numero;
+    const bool texto = c.tipo == Tipo::Texto && c.tipoC != SQL_C_WCHAR;
+    if (!numero && !texto)
+        return false;
+    const Buffer& b = c.buffers[d_->lido];
+    const SQLLEN ind = b.indicadores[d_->atual];
+    *nulo = ind == SQL_NULL_DATA;
+    *dados = *nulo ? nullptr : b.dados.data() + size_t(c.largura) * d_->atual;
+    *tamanho = *nulo ? 0 : qsizetype(ind);
     return true;
 }
 

@@ -43,6 +43,11 @@ public:
     // `sqlState` then hold the driver's diagnostic, and nothing is left open.
     bool abre(const QSqlDatabase& conexao, const QString& sql, const QVariantList& parametros, QString& texto,
               QString& sqlState);
+    // The same on the connection's ODBC handle (see Handle()), so that the
+    // statement can run on another thread than the connection's own while
+    // that thread leaves the connection alone.
+    bool abre(void* hdbc, const QString& sql, const QVariantList& parametros, QString& texto, QString& sqlState);
+    static void* Handle(const QSqlDatabase& conexao);
     // Next row: false at the end or on a failure (falhou() then true).
     bool proxima();
     void fecha();
@@ -54,6 +59,11 @@ public:
 
     const QStringList& colunas() const { return nomes_; }
     QVariant valor(int coluna) const;
+    // The value as the block holds it, for callers that parse it themselves
+    // and would only throw the QVariant away: an exact numeric's ASCII text,
+    // a text column's UTF-8 bytes (where the driver gave bytes). false for the
+    // other columns; *nulo tells a null apart.
+    bool bytes(int coluna, const char** dados, qsizetype* tamanho, bool* nulo) const;
 
 private:
     struct Dados;
