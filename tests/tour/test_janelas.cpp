@@ -65,6 +65,7 @@
 #include "stock/JanelaConferenciaRessuprimento.h"
 #include "stock/JanelaImpressaoPedido.h"
 #include "stock/JanelaPrincipioAtivo.h"
+#include "stock/ResolucaoCodigo.h"
 #include "support/BancoTeste.h"
 #include "support/Roteiro.h"
 
@@ -333,8 +334,8 @@ void confereTamanhoFixo(QWidget& janela, const QStringList& rotulos) {
 }
 
 // Drives the windows by their controls' names, as the tour and each window's
-// own tests do: every action below only reads (searches, lists, dry runs), so
-// the tour that follows finds the demo as it was started.
+// own tests do: the actions below read (searches, lists, dry runs), save for
+// one count on a replenishment the tour that follows never opens.
 template <typename T> T* controle(const QWidget& janela, const char* nome) {
     T* c = janela.findChild<T*>(QString::fromLatin1(nome));
     EXPECT_NE(c, nullptr) << nome;
@@ -430,9 +431,17 @@ void semJanelaDeErro() {
     EXPECT_TRUE(erros.isEmpty()) << erros.join(QLatin1Char('\n')).toStdString();
 }
 
+// Each case opens the central connection as its windows' load does, so that
+// the state the load sets (the database kind among it) is the case's own.
+class Janelas : public ::testing::Test {
+protected:
+    void SetUp() override { conexaoCentral().close(); }
+    void TearDown() override { conexaoCentral().close(); }
+};
+
 } // namespace
 
-TEST(Janelas, ConferenciaDeMovimento) {
+TEST_F(Janelas, ConferenciaDeMovimento) {
     roteiroErro().permiteSemRoteiro = true;
     estado().cdEmp = 1;
     estado().cdUsu = 10; // the demo's user, as the login leaves it
@@ -550,7 +559,7 @@ TEST(Janelas, ConferenciaDeMovimento) {
     semJanelaDeErro();
 }
 
-TEST(Janelas, OutrasFerramentas) {
+TEST_F(Janelas, OutrasFerramentas) {
     roteiroErro().permiteSemRoteiro = true;
     {
         // The dry run of branch 2's November: the reconciliation grid.
@@ -642,7 +651,7 @@ TEST(Janelas, OutrasFerramentas) {
     semJanelaDeErro();
 }
 
-TEST(Janelas, RessuprimentoEImpressao) {
+TEST_F(Janelas, RessuprimentoEImpressao) {
     roteiroErro().permiteSemRoteiro = true;
     {
         JanelaConferenciaRessuprimento j;
@@ -652,19 +661,43 @@ TEST(Janelas, RessuprimentoEImpressao) {
         confere(j);
         // The released 5006 (its confirmed phase and counted items), then
         // the forty items of 5002.
-        for (const char* transferencia : {"5006", "5002"}) {
-            SCOPED_TRACE(transferencia);
+        struct Caso {
+            const char* transferencia;
+            std::initializer_list<const char*> grades;
+        };
+        for (const Caso& c : {Caso{"5006", {"MSHFlexGrid1", "MSHFlexGrid2"}}, Caso{"5002", {"MSHFlexGrid1"}}}) {
+            SCOPED_TRACE(c.transferencia);
             auto* campo = controle<QLineEdit>(j, "TXT_CD_TRANSF");
-            campo->setText(QString::fromLatin1(transferencia));
+            campo->setText(QString::fromLatin1(c.transferencia));
             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
             QCoreApplication::sendEvent(campo, &enter);
             processa();
-            confereComDados(j, {"MSHFlexGrid1"});
+            confereComDados(j, c.grades);
         }
+        // The one unit of product 3 read into 5002 (the one count the demo
+        // keeps from here, on a replenishment the tour leaves alone): the
+        // checked items' grid.
+        QKeyEvent f12(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
+        QCoreApplication::sendEvent(&j, &f12);
+        processa();
+        ASSERT_TRUE(j.lendo());
+        auto* produto = controle<QLineEdit>(j, "TXT_CD_PROD");
+        produto->setText(QStringLiteral("7890000000031"));
+        j.LeProduto();
+        processa();
+        confereComDados(j, {"MSHFlexGrid1", "MSHFlexGrid4"});
     }
     {
+        // The bar code the demo gives two products.
+        estado().cdEmp = 1;
+        estado().cdFilial = 1;
+        ResolucaoCodigo resolucao;
+        resolucao.defineModo(ResolucaoCodigo::ModoCodigo);
+        const QList<CandidatoProduto> candidatos = resolucao.BuscaCodigoProduto(QStringLiteral("7899990000014"));
+        ASSERT_EQ(candidatos.size(), 2);
         JanelaCodigosEncontrados j;
-        confere(j);
+        j.IniciaReferencia(candidatos);
+        confereComDados(j, {"FLEX_REF_FORN"});
     }
     {
         JanelaPrincipioAtivo j;
@@ -682,7 +715,7 @@ TEST(Janelas, RessuprimentoEImpressao) {
     semJanelaDeErro();
 }
 
-TEST(Janelas, Entregadores) {
+TEST_F(Janelas, Entregadores) {
     roteiroErro().permiteSemRoteiro = true;
     EstacaoLoja02 estacao;
     const QDate hoje = hojeDoServidor();
@@ -742,7 +775,7 @@ TEST(Janelas, Entregadores) {
     semJanelaDeErro();
 }
 
-TEST(Janelas, AcessoEConfiguracao) {
+TEST_F(Janelas, AcessoEConfiguracao) {
     roteiroErro().permiteSemRoteiro = true;
     {
         JanelaLogin j;
