@@ -93,6 +93,14 @@ INSERT INTO est_orc (cd_emp, cd_filial, cd_orc, dt_emi, hr_emi, ender_entg, bair
     (1, 2, 990001, date :'hoje', date :'hoje' + time '07:40', 'RUA DAS PALMEIRAS, 120', 'CENTRO'),
     (1, 2, 990002, date :'hoje' - 2, date :'hoje' - 2 + time '08:50', 'AVENIDA BRASIL, 455', 'JARDINS');
 \else
+-- Store 2: the same riders, which the rider search of a store workstation
+-- reads from its own store's database.
+INSERT INTO glb_motoq (cd_emp, cd_mot, nm_mot) VALUES
+    (1, 1, 'RICARDO ENTREGAS'), (1, 2, 'SERGIO MOTOBOY'),
+    (1, 3, 'ANTONIO CARLOS PEREIRA DA SILVA NETO'), (1, 4, 'MARCIA REGINA DOS SANTOS'),
+    (1, 5, 'JOAO BATISTA DE OLIVEIRA')
+ON CONFLICT (cd_mot) DO UPDATE SET nm_mot = excluded.nm_mot;
+
 -- Store 2: sales waiting for a departure (cash desk 3, coupons 990001 on):
 -- one of today from a quote, one two days old (the 24-hour question), one
 -- rung up straight at the POS (no quote).

@@ -200,12 +200,16 @@ void JanelaCustoMedio::Detalha(int linha) {
         return;
     tituloPainel_->setText(
         QStringLiteral("Detalhamento produto.: %1 - %2").arg(resultado_->texto(linha, 0), resultado_->texto(linha, 1)));
-    for (const NotaCustoMedio& n : notas)
-        detalhe_->adicionaLinha({QStringLiteral("%1").arg(n.fornecedor, 6, 10, QLatin1Char('0')), n.razao,
-                                 QStringLiteral("%1").arg(n.nota, 6, 10, QLatin1Char('0')),
-                                 n.emissao.toString(QStringLiteral("dd/MM/yyyy"))});
-    if (detalhe_->linhas() > 2)
-        detalhe_->removeLinha(1);
+    {
+        // Filled as one step, so the columns widen to the suppliers' names.
+        PreenchimentoGrade preenchimento(*detalhe_);
+        for (const NotaCustoMedio& n : notas)
+            detalhe_->adicionaLinha({QStringLiteral("%1").arg(n.fornecedor, 6, 10, QLatin1Char('0')), n.razao,
+                                     QStringLiteral("%1").arg(n.nota, 6, 10, QLatin1Char('0')),
+                                     n.emissao.toString(QStringLiteral("dd/MM/yyyy"))});
+        if (detalhe_->linhas() > 2)
+            detalhe_->removeLinha(1);
+    }
     painel_->show();
     painel_->raise();
 }

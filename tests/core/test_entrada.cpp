@@ -39,6 +39,29 @@ bool ativa(QWidget& janela) {
     return QApplication::activeWindow() == &janela;
 }
 
+// A window whose code box validates on leaving, counting the validations in
+// a member of its own (gone when QWidget's destructor closes the window).
+class JanelaComCodigo : public QWidget {
+    Q_OBJECT
+public:
+    explicit JanelaComCodigo(int& validacoes)
+        : caixa(new QLineEdit(this)), outra(new QLineEdit(this)), validacoes_(validacoes) {
+        new QVBoxLayout(this);
+        layout()->addWidget(caixa);
+        layout()->addWidget(outra);
+        ValidaAoSair(caixa, this, [this] {
+            vistas_ << caixa->text();
+            validacoes_ = int(vistas_.size());
+        });
+    }
+    QLineEdit* caixa;
+    QLineEdit* outra;
+
+private:
+    QStringList vistas_;
+    int& validacoes_;
+};
+
 const QString MsgIncorreto = QStringLiteral("CGC ou CPF Incorreto, Por favor Verifique!");
 
 } // namespace
@@ -127,6 +150,25 @@ TEST(Entrada, JanelaComEnterComoTab) {
     outra.layout()->addWidget(caixa);
     digita(caixa, QStringLiteral("ç"));
     EXPECT_EQ(caixa->text(), QStringLiteral("ç"));
+}
+
+// Leaving the box validates; destroying the shown window with the focus in the
+// box does not (the validation would read the window's destroyed members).
+TEST(Entrada, ValidaAoSairNaoRodaNaJanelaDestruida) {
+    int validacoes = 0;
+    auto* janela = new JanelaComCodigo(validacoes);
+    ASSERT_TRUE(ativa(*janela));
+    janela->caixa->setFocus();
+    janela->caixa->setText(QStringLiteral("1"));
+    janela->outra->setFocus();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(validacoes, 1);
+    janela->caixa->setFocus();
+    janela->caixa->setText(QStringLiteral("2"));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), janela->caixa);
+    delete janela;
+    EXPECT_EQ(validacoes, 1);
 }
 
 TEST(Entrada, SelecionaTextoEDaFoco) {
@@ -321,3 +363,5 @@ TEST(Entrada, MarcaListaESelecaoUnica) {
     MarcaLista(&lista, false);
     EXPECT_EQ(selecionados(), QList<int>{});
 }
+
+#include "test_entrada.moc"

@@ -250,6 +250,29 @@ TEST(Grade, PreenchimentoMostraAsLinhasDeUmaVezENaoOrdenaNoMeio) {
     EXPECT_EQ(g.model()->rowCount(), 3001);
 }
 
+// After a filling each shown column holds its widest text whole: the cell is
+// painted in the column less the grid line, so a text exactly as wide as the
+// column would be elided by one pixel. Hidden columns stay hidden.
+TEST(Grade, PreenchimentoAlargaAsColunasAoTextoInteiro) {
+    for (const bool comLinhas : {true, false}) {
+        Grade g;
+        g.setShowGrid(comLinhas);
+        g.defineFormato(QStringLiteral("Data|<Nome|Chave"));
+        g.defineLargura(2, 0);
+        {
+            PreenchimentoGrade preenchimento(g);
+            g.adicionaLinha({QStringLiteral("09/11/2026"), QStringLiteral("ANTONIO CARLOS PEREIRA DA SILVA NETO"),
+                             QStringLiteral("3196E313-2A26-4AB1-50EC-D57A041D198C")});
+        }
+        ASSERT_EQ(g.model()->rowCount(), 1);
+        const int linhaDaGrade = comLinhas ? 1 : 0;
+        for (int c = 0; c < 2; ++c)
+            EXPECT_GE(g.largura(c), g.sizeHintForIndex(g.model()->index(0, c)).width() + linhaDaGrade)
+                << c << " " << comLinhas;
+        EXPECT_TRUE(g.colunaOculta(2));
+    }
+}
+
 TEST(Grade, LinhaCorrenteSegueAGradeEComecaSemLinha) {
     Grade g;
     g.defineFormato(QStringLiteral("A|B"));

@@ -377,6 +377,9 @@ void Grade::defineColunas(int quantas) {
 
 void Grade::ajustaColunasAoConteudo(int linhasMaximas) {
     const int linhas = linhasMaximas > 0 ? std::min(model()->rowCount(), linhasMaximas) : model()->rowCount();
+    // A cell is painted in its column less the grid line: a text exactly as
+    // wide as the column would be cut by one pixel and elided.
+    const int linhaDaGrade = showGrid() ? 1 : 0;
     for (int c = 0; c < colunas(); ++c) {
         if (isColumnHidden(c))
             continue;
@@ -384,7 +387,7 @@ void Grade::ajustaColunasAoConteudo(int linhasMaximas) {
         for (int r = 0; r < linhas; ++r) {
             const QModelIndex i = model()->index(r, c);
             if (!model()->data(i, Qt::DisplayRole).toString().isEmpty())
-                precisa = std::max(precisa, sizeHintForIndex(i).width());
+                precisa = std::max(precisa, sizeHintForIndex(i).width() + linhaDaGrade);
         }
         if (precisa > columnWidth(c))
             setColumnWidth(c, precisa);
