@@ -134,7 +134,7 @@ void JanelaConsolidacaoDigitada::montaControles() {
     connect(cmdCon_, &QPushButton::clicked, this, &JanelaConsolidacaoDigitada::Conecta);
     connect(cmdPesq_, &QPushButton::clicked, this, &JanelaConsolidacaoDigitada::Pesquisa_Movimento_Dia);
     connect(cmdGravar_, &QPushButton::clicked, this, &JanelaConsolidacaoDigitada::GravaConsolidacaoDigitada);
-    connect(txtVlrVdLiq_, &QLineEdit::editingFinished, this, &JanelaConsolidacaoDigitada::formataValor);
+    AoTerminarEdicao(txtVlrVdLiq_, this, [this] { formataValor(); });
 }
 
 void JanelaConsolidacaoDigitada::carrega() {

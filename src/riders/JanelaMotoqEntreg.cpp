@@ -71,7 +71,7 @@ JanelaMotoqEntreg::JanelaMotoqEntreg(QWidget* pai) : QDialog(pai) {
 
     ValidaAoSair(txtCod_, this, [this] { saiCodigo(); });
     connect(pesq, &QPushButton::clicked, this, &JanelaMotoqEntreg::pesquisa);
-    connect(mskDtSai_, &QLineEdit::editingFinished, this, [this] {
+    AoTerminarEdicao(mskDtSai_, this, [this] {
         const QDate d = DataDaCaixa(mskDtSai_);
         if (d.isValid())
             mskDtSai_->setText(d.toString(QStringLiteral("dd/MM/yyyy")));

@@ -293,7 +293,7 @@ void JanelaConferenciaRessuprimento::monta() {
         if (valorNumerico(txtCdTransf_->text()) != conf_.codigo())
             CarregaRessuprimento();
     });
-    connect(txtQuant_, &QLineEdit::editingFinished, this, [this] {
+    AoTerminarEdicao(txtQuant_, this, [this] {
         Dinheiro q = quantidadeDigitada();
         if (q.zero())
             q = Dinheiro::deInteiro(1);

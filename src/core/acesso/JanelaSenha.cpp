@@ -80,7 +80,7 @@ JanelaSenha::JanelaSenha(QWidget* pai) : QDialog(pai) {
 
     connect(cmdConf_, &QPushButton::clicked, this, &JanelaSenha::confirma);
     connect(cmdCancel_, &QPushButton::clicked, this, &JanelaSenha::cancela);
-    connect(txtUsuario_, &QLineEdit::editingFinished, this, &JanelaSenha::formataUsuario);
+    AoTerminarEdicao(txtUsuario_, this, [this] { formataUsuario(); });
 
     move(Esquerda, Topo);
     txtUsuario_->clear();

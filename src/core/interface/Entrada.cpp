@@ -211,20 +211,27 @@ private:
 
 } // namespace
 
+void AoTerminarEdicao(QLineEdit* caixa, QObject* contexto, std::function<void()> faz) {
+    if (!caixa)
+        return;
+    // A window destroyed while shown is closed by QWidget's destructor, and
+    // the box with the focus reports the leave then: the window's own members
+    // are already gone (its type reads as QWidget's by that time), so what
+    // uses them must not run.
+    const QMetaObject* tipo = contexto ? contexto->metaObject() : nullptr;
+    QObject::connect(caixa, &QLineEdit::editingFinished, contexto ? contexto : caixa,
+                     [faz = std::move(faz), contexto, tipo] {
+                         if (tipo && !contexto->metaObject()->inherits(tipo))
+                             return;
+                         faz();
+                     });
+}
+
 void ValidaAoSair(QLineEdit* caixa, QObject* contexto, std::function<void()> valida) {
     if (!caixa)
         return;
     auto* v = new ValidacaoAoSair(caixa, std::move(valida));
-    // A window destroyed while shown is closed by QWidget's destructor, and
-    // the box with the focus reports the leave then: the window's own members
-    // are already gone (its type reads as QWidget's by that time), so the
-    // validation, which uses them, must not run.
-    const QMetaObject* tipo = contexto ? contexto->metaObject() : nullptr;
-    QObject::connect(caixa, &QLineEdit::editingFinished, contexto ? contexto : caixa, [v, contexto, tipo] {
-        if (tipo && !contexto->metaObject()->inherits(tipo))
-            return;
-        v->roda();
-    });
+    AoTerminarEdicao(caixa, contexto, [v] { v->roda(); });
 }
 
 void ValidaAgora(QLineEdit* caixa) {

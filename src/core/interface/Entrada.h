@@ -33,6 +33,9 @@ void InstalaSelecionaTexto(QLineEdit* caixa);
 // moves on: those repeats, while `valida` runs or in the same turn of the
 // event loop, are dropped, so the user sees one message per Enter.
 void ValidaAoSair(QLineEdit* caixa, QObject* contexto, std::function<void()> valida);
+// `faz` when the user finishes editing `caixa`, never while `contexto` (the
+// window whose members it uses) is being destroyed with the focus in it.
+void AoTerminarEdicao(QLineEdit* caixa, QObject* contexto, std::function<void()> faz);
 // The same validation run at once (for a window that validates on Enter
 // itself before moving on); the leave that follows is then not run again.
 void ValidaAgora(QLineEdit* caixa);
