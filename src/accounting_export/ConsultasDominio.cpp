@@ -220,4 +220,11 @@ QString ConsultasDominio::cupons() const {
            QStringLiteral(" ORDER BY V.DT_VD, V.CD_CX, V.NR_ECF, V.CD_VD, I.CD_IT");
 }
 
+QString ConsultasDominio::cuponsDeUmaParte() const {
+    QString s = cupons();
+    const qsizetype ordem = s.lastIndexOf(QLatin1String(" ORDER BY "));
+    s.insert(ordem, QStringLiteral(" AND MOD(V.DT_VD - CAST(? AS DATE), ?) = ?"));
+    return s;
+}
+
 } // namespace tarimo::dominio

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <future>
+#include <thread>
 #include <memory>
 #include <QMap>
 #include <algorithm>
@@ -145,29 +146,65 @@ QString classeItem(const QString& trib, bool servico) {
     return QStringLiteral("N");
 }
 
-// The coupons statement on a connection of its own, opened when the run
-// starts: the server sorts the period's coupons and items while the run's
-// connection reads and writes the master data. Both connections read the
-// same snapshot.
+// One part of the coupons (an interleaved set of the period's days) read on
+// a connection of its own, opened when the run starts: the server sorts the
+// parts side by side while the run's connection reads and writes the master
+// data, and the driver's work on each part's rows runs on its own threads.
+// All connections read the same snapshot. The connection lives on a thread
+// of this part, which opens it, runs the statement, and closes it when the
+// run is done with the rows; the run reads them through the ODBC handle only.
 struct LeituraCupons {
-    QString nome;
-    QSqlDatabase conexao;
     LeituraOdbcBlocos blocos;
     std::future<bool> aberta;
     QString texto, estado;
+    std::promise<void> fim;
+    std::thread dono;
 
-    ~LeituraCupons() {
-        if (aberta.valid())
-            aberta.wait();
-        blocos.fecha();
-        if (conexao.isValid()) {
-            if (conexao.isOpen()) {
-                conexao.rollback();
-                conexao.close();
+    LeituraCupons(const QString& base, const QString& nome, const QString& instantaneo, const QString& tempoLimite,
+                  const QString& sql, const QVariantList& parametros) {
+        std::promise<bool> pronta;
+        aberta = pronta.get_future();
+        dono = std::thread([this, base, nome, instantaneo, tempoLimite, sql, parametros, pronta = std::move(pronta),
+                            terminou = fim.get_future()]() mutable {
+            {
+                QSqlDatabase c = QSqlDatabase::cloneDatabase(base, nome);
+                bool ok = c.open() && LeituraOdbcBlocos::Suportada(c);
+                if (ok) {
+                    QSqlQuery q(c);
+                    // The snapshot is taken by the transaction's first statement
+                    // (the driver wraps the later ones in savepoints, where it can
+                    // no longer be set).
+                    ok = q.exec(QStringLiteral("SET cursor_tuple_fraction = 1")) &&
+                         q.exec(QStringLiteral("SET work_mem = '64MB'")) &&
+                         q.exec(QStringLiteral(
+                             "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")) &&
+                         c.transaction() &&
+                         q.exec(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(instantaneo)) &&
+                         q.exec(tempoLimite);
+                    if (!ok) {
+                        texto = q.lastError().text();
+                        estado = QStringLiteral("IM001"); // not started: read on the run's connection
+                    }
+                } else {
+                    texto = c.lastError().text();
+                    estado = QStringLiteral("IM001");
+                }
+                if (ok)
+                    ok = blocos.abre(LeituraOdbcBlocos::Handle(c), sql, parametros, texto, estado);
+                pronta.set_value(ok);
+                terminou.wait();
+                blocos.fecha();
+                if (c.isOpen()) {
+                    c.rollback();
+                    c.close();
+                }
             }
-            conexao = QSqlDatabase();
             QSqlDatabase::removeDatabase(nome);
-        }
+        });
+    }
+    ~LeituraCupons() {
+        fim.set_value();
+        dono.join();
     }
 };
 
@@ -188,7 +225,7 @@ public:
     }
 
     void roda();
-    int instrucoes() const { return leitor_.instrucoes() + (paralela_ ? 1 : 0); }
+    int instrucoes() const { return leitor_.instrucoes() + int(fontes_.size()); }
     const QStringList& bloqueios() const { return bloqueios_; }
     const QStringList& avisos() const { return avisos_; }
     const QList<LinhaConciliacao>& conciliacao() const { return conciliacao_; }
@@ -291,17 +328,44 @@ private:
     bool bytesCupom(int coluna, const char** p, qsizetype* n, bool* nulo) const {
         return paralela_ ? paralela_->bytes(coluna, p, n, nulo) : leitor_.bytes(coluna, p, n, nulo);
     }
-    bool proximoCupom() {
-        if (!paralela_)
-            return proxima();
-        if (paralela_->proxima())
+    bool avancaFonte(size_t i) {
+        LeituraOdbcBlocos* f = fontes_[i];
+        if (f->proxima())
             return true;
-        if (paralela_->falhou()) {
-            const QString motivo = MotivoBanco(paralela_->textoFalha());
+        if (f->falhou()) {
+            const QString motivo = MotivoBanco(f->textoFalha());
             throw Interrompe{QStringLiteral("Falha ao ler os cupons fiscais: %1")
-                                 .arg(motivo.isEmpty() ? paralela_->textoFalha() : motivo)};
+                                 .arg(motivo.isEmpty() ? f->textoFalha() : motivo)};
         }
         return false;
+    }
+    // The part whose next row comes first; false when every part ended.
+    bool escolheFonte() {
+        paralela_ = nullptr;
+        ChaveDia menor;
+        for (size_t i = 0; i < fontes_.size(); ++i) {
+            if (!temLinhaFonte_[i])
+                continue;
+            const ChaveDia k{fontes_[i]->valor(colunas_.dtVd).toDate(), fontes_[i]->valor(colunas_.cdCx).toInt()};
+            if (!paralela_ || k < menor) {
+                menor = k;
+                paralela_ = fontes_[i];
+            }
+        }
+        return paralela_ != nullptr;
+    }
+    bool proximoCupom() {
+        if (fontes_.empty())
+            return proxima();
+        if (!paralela_)
+            return false;
+        const size_t i = size_t(std::find(fontes_.begin(), fontes_.end(), paralela_) - fontes_.begin());
+        const QDate dia = paralela_->valor(colunas_.dtVd).toDate();
+        temLinhaFonte_[i] = avancaFonte(i);
+        // A day's rows are all in one part.
+        if (temLinhaFonte_[i] && paralela_->valor(colunas_.dtVd).toDate() == dia)
+            return true;
+        return escolheFonte();
     }
     ChaveDia chaveLinha() const {
         return {valorCupom(colunas_.dtVd).toDate(), valorCupom(colunas_.cdCx).toInt()};
@@ -333,7 +397,7 @@ private:
             return std::nullopt;
         return v.toInt();
     }
-    void leLinha(LinhaCupom& l, const LinhaCupom* anterior);
+    void leLinha(LinhaCupom& l, const ChaveDia& chave, const LinhaCupom* anterior);
     void escreveFechamento(const Fechamento& f);
     void escreveCupons(const Fechamento& f);
     void concilia(const Fechamento& f, std::map<std::pair<QString, QString>, LinhaConciliacao>& linhas);
@@ -348,8 +412,13 @@ private:
     const std::function<void(const PassoDominio&)>& progresso_;
     const bool& cancelado_;
     QString instantaneo_; // the snapshot other connections can share; empty: none
-    std::unique_ptr<LeituraCupons> cupons_lidos_;
-    LeituraOdbcBlocos* paralela_ = nullptr; // the coupons' rows, when read on their own connection
+    // The coupons' parts, when read on connections of their own: the rows of
+    // a day are all in one part, and the part of the earliest row is read.
+    static constexpr int Partes = 3;
+    std::vector<std::unique_ptr<LeituraCupons>> partes_;
+    std::vector<LeituraOdbcBlocos*> fontes_;
+    std::vector<bool> temLinhaFonte_;
+    LeituraOdbcBlocos* paralela_ = nullptr; // the part being read
     OpcoesRegistro reg_;
     QElapsedTimer relogio_;
     PassoDominio passo_;
@@ -578,10 +647,10 @@ void Execucao::notas() {
 // memory (a day's coupons, never the period's) and sums what the closing's
 // records need: the items that count by situation, rate and state, the
 // cancelled items.
-void Execucao::leLinha(LinhaCupom& l, const LinhaCupom* anterior) {
+void Execucao::leLinha(LinhaCupom& l, const ChaveDia& chave, const LinhaCupom* anterior) {
     const ColunasCupom& c = colunas_;
-    l.dia = valorCupom(c.dtVd).toDate();
-    l.caixa = valorCupom(c.cdCx).toInt();
+    l.dia = chave.first;
+    l.caixa = chave.second;
     l.cdVd = valorCupom(c.cdVd).toLongLong();
     // A coupon's own columns repeat on each of its items.
     if (anterior && anterior->cdVd == l.cdVd && anterior->dia == l.dia && anterior->caixa == l.caixa) {
@@ -625,7 +694,7 @@ void Execucao::guardaCupons(const ChaveDia& chave) {
     const Decimal zero;
     while (temLinha_ && chaveLinha() == chave) {
         LinhaCupom l;
-        leLinha(l, cupons_.empty() ? nullptr : &cupons_.back());
+        leLinha(l, chave, cupons_.empty() ? nullptr : &cupons_.back());
         const bool cupomCancelado = l.cupom.situacao.value_or(zero).compara(zero) != 0;
         if (cupons_.empty() || cupons_.back().cdVd != l.cdVd) {
             if (l.cupom.vlrProd.value_or(zero).positivo())
@@ -958,7 +1027,13 @@ void Execucao::reducoes() {
     c.descIt = coluna("VLR_DESC_IT");
     c.totIt = coluna("TOT_IT");
     c.totItBruto = coluna("TOT_IT_BRUTO");
-    temLinha_ = proximoCupom();
+    if (fontes_.empty()) {
+        temLinha_ = proxima();
+    } else {
+        for (size_t i = 0; i < fontes_.size(); ++i)
+            temLinhaFonte_[i] = avancaFonte(i);
+        temLinha_ = escolheFonte();
+    }
     std::map<ChaveDia, int> semReducao;
     // Skips every row of the current cash desk's day; written coupons are counted.
     const auto pulaDia = [&]() {
@@ -986,61 +1061,51 @@ void Execucao::reducoes() {
 }
 
 void Execucao::iniciaCupons() {
-    // Only where the run reads a snapshot another connection can take.
+    // Only where the run reads a snapshot other connections can take.
     static const QRegularExpression IdInstantaneo(QStringLiteral("^[0-9A-Fa-f-]{1,64}$"));
-    if (!IdInstantaneo.match(instantaneo_).hasMatch())
+    if (!IdInstantaneo.match(instantaneo_).hasMatch() || !o_.inicio.isValid() || !LeituraOdbcBlocos::Suportada(conexao_))
         return;
-    auto l = std::make_unique<LeituraCupons>();
-    l->nome = conexao_.connectionName() + QStringLiteral("_cupons");
-    if (!ConexaoSequencial(conexao_, l->nome, nullptr)) {
-        if (QSqlDatabase::contains(l->nome)) {
-            l->conexao = QSqlDatabase::database(l->nome, false);
-            return; // closed and removed with l
-        }
-        return;
+    const QString sql = sql_.cuponsDeUmaParte();
+    for (int parte = 0; parte < Partes; ++parte) {
+        const QVariantList parametros = empresaFilialPeriodo() + QVariantList{o_.inicio, Partes, parte};
+        partes_.push_back(std::make_unique<LeituraCupons>(
+            conexao_.connectionName(), conexao_.connectionName() + QStringLiteral("_cupons_%1").arg(parte),
+            instantaneo_, dialeto_.instrucaoTempoLimite(0), sql, parametros));
     }
-    l->conexao = QSqlDatabase::database(l->nome, false);
-    if (!LeituraOdbcBlocos::Suportada(l->conexao))
-        return;
-    // The snapshot is taken by the transaction's first statement (the driver
-    // wraps the later ones in savepoints, where it can no longer be set).
-    QSqlQuery q(l->conexao);
-    if (!q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")) ||
-        !l->conexao.transaction() || !q.exec(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(instantaneo_)) ||
-        !q.exec(dialeto_.instrucaoTempoLimite(0)))
-        return;
-    q.finish();
-    const QString sql = sql_.cupons();
-    const QVariantList parametros = empresaFilialPeriodo();
-    void* hdbc = LeituraOdbcBlocos::Handle(l->conexao);
-    LeituraCupons* p = l.get();
-    p->aberta = std::async(std::launch::async, [p, hdbc, sql, parametros] {
-        return p->blocos.abre(hdbc, sql, parametros, p->texto, p->estado);
-    });
-    cupons_lidos_ = std::move(l);
 }
 
 // The coupons read started with the run, when it got going; false: read them
 // on the run's own connection.
 bool Execucao::abreCupons() {
-    if (!cupons_lidos_ || !cupons_lidos_->aberta.valid()) {
-        cupons_lidos_.reset();
+    if (partes_.empty())
         return false;
-    }
-    if (!cupons_lidos_->aberta.get()) {
-        // A result the block read does not take is read on the run's own
-        // connection; a statement that failed (a lost connection) ends the run.
-        const QString estado = cupons_lidos_->estado, texto = cupons_lidos_->texto;
-        cupons_lidos_.reset();
+    bool todas = true;
+    QString estado, texto;
+    for (auto& p : partes_)
+        if (!p->aberta.get()) {
+            todas = false;
+            if (estado.isEmpty() || estado == QLatin1String("IM001") || estado == QLatin1String("HYC00") ||
+                estado == QLatin1String("HY003")) {
+                estado = p->estado;
+                texto = p->texto;
+            }
+        }
+    if (!todas) {
+        partes_.clear();
+        // A result the block read does not take, or a part that could not
+        // start, is read on the run's own connection; a statement that failed
+        // (a lost connection) ends the run.
         if (estado == QLatin1String("IM001") || estado == QLatin1String("HYC00") || estado == QLatin1String("HY003"))
             return false;
         const QString motivo = MotivoBanco(texto);
         throw Interrompe{QStringLiteral("Falha ao ler os cupons fiscais: %1").arg(motivo.isEmpty() ? texto : motivo)};
     }
-    const QString sql = sql_.cupons();
-    AnotaInstrucao(sql, QStringLiteral("LeitorSequencial"));
-    GravaLogConsulta(sql);
-    paralela_ = &cupons_lidos_->blocos;
+    AnotaInstrucao(sql_.cupons(), QStringLiteral("LeitorSequencial"));
+    GravaLogConsulta(sql_.cuponsDeUmaParte());
+    for (auto& p : partes_)
+        fontes_.push_back(&p->blocos);
+    temLinhaFonte_.assign(fontes_.size(), false);
+    paralela_ = fontes_.front(); // for the column names
     return true;
 }
 

@@ -6,9 +6,9 @@ namespace tarimo::dominio {
 
 namespace {
 
-QStringList vazios(const char* tipo, int campos) {
+QStringList vazios(const QString& tipo, int campos) {
     QStringList c(campos, QString());
-    c[0] = QString::fromLatin1(tipo);
+    c[0] = tipo;
     return c;
 }
 
@@ -123,7 +123,7 @@ QStringList Registro0000(const QVariant& cgc) {
 }
 
 QStringList Registro0010(const LinhaFonte& f) {
-    QStringList c = vazios("0010", 27);
+    QStringList c = vazios(QStringLiteral("0010"), 27);
     const QString nome = TextoObrigatorio(f, QStringLiteral("NOME"));
     c[1] = Digitos(obrigatorio(f, QStringLiteral("CGC_CPF")));
     c[2] = nome;
@@ -153,7 +153,7 @@ QStringList Registro0010(const LinhaFonte& f) {
 
 namespace {
 QStringList participante0020(const LinhaFonte& f, const QString& data19) {
-    QStringList c = vazios("0020", 29);
+    QStringList c = vazios(QStringLiteral("0020"), 29);
     c[1] = Digitos(obrigatorio(f, QStringLiteral("CGC_CPF")));
     c[2] = TextoObrigatorio(f, QStringLiteral("NOME"));
     c[3] = TextoObrigatorio(f, QStringLiteral("FANTASIA")).left(10);
@@ -186,7 +186,7 @@ QStringList Registro0020Filial(const LinhaFonte& f) {
 }
 
 QStringList Registro0100(const LinhaFonte& f, const OpcoesRegistro& o) {
-    QStringList c = vazios("0100", 78);
+    QStringList c = vazios(QStringLiteral("0100"), 78);
     c[1] = TextoObrigatorio(f, QStringLiteral("CD_PROD"));
     c[2] = TextoObrigatorio(f, QStringLiteral("DS_PROD"));
     c[4] = textoOuVazio(f, QStringLiteral("NR_NCM"));
@@ -212,7 +212,7 @@ QStringList Registro0100(const LinhaFonte& f, const OpcoesRegistro& o) {
 }
 
 QStringList Registro0110() {
-    QStringList c = vazios("0110", 31);
+    QStringList c = vazios(QStringLiteral("0110"), 31);
     c[1] = QStringLiteral("Vigência inicial");
     c[3] = QStringLiteral("01");
     c[4] = QStringLiteral("01");
@@ -231,7 +231,7 @@ QStringList Registro0120(const LinhaFonte& f) {
 }
 
 QStringList Registro0140(const LinhaFonte& f, const QDate& dataServidor) {
-    QStringList c = vazios("0140", 5);
+    QStringList c = vazios(QStringLiteral("0140"), 5);
     c[1] = dataServidor.toString(QStringLiteral("dd/MM/yyyy"));
     const std::optional<Decimal> qt = NumeroDe(f.valor(QStringLiteral("QT_EST")));
     const std::optional<Decimal> custo = NumeroDe(f.valor(QStringLiteral("VLR_CONS")));
@@ -257,7 +257,7 @@ QStringList Registro0160(const LinhaFonte& f) {
 }
 
 QStringList Registro0200(const LinhaFonte& f) {
-    QStringList c = vazios("0200", 12);
+    QStringList c = vazios(QStringLiteral("0200"), 12);
     c[1] = TextoObrigatorio(f, QStringLiteral("CD_CTB_CNT_RED"));
     c[4] = TextoObrigatorio(f, QStringLiteral("DS_CNT"));
     c[5] = DataObrigatoria(f, QStringLiteral("DT_CAD"));
@@ -288,7 +288,7 @@ QStringList Registro0420(const LinhaFonte& f) {
 // --- invoices ---------------------------------------------------------------
 
 QStringList Registro2000(const LinhaFonte& f, qint32 acumulador) {
-    QStringList c = vazios("2000", 58);
+    QStringList c = vazios(QStringLiteral("2000"), 58);
     c[1] = TextoObrigatorio(f, QStringLiteral("CD_NF_SERIE"));
     c[2] = Digitos(obrigatorio(f, QStringLiteral("CGC_CPF")));
     c[3] = QString::number(acumulador);
@@ -321,7 +321,7 @@ QStringList Registro2000(const LinhaFonte& f, qint32 acumulador) {
 }
 
 QStringList Registro2020(const LinhaFonte& f) {
-    QStringList c = vazios("2020", 11);
+    QStringList c = vazios(QStringLiteral("2020"), 11);
     c[2] = NumeroObrigatorio(f, QStringLiteral("VLR_BASE_ICMS"));
     c[3] = NumeroObrigatorio(f, QStringLiteral("ALIQ_ICMS"));
     c[4] = NumeroObrigatorio(f, QStringLiteral("VLR_ICMS"));
@@ -332,7 +332,7 @@ QStringList Registro2020(const LinhaFonte& f) {
 }
 
 QStringList Registro2030(const LinhaFonte& f) {
-    QStringList c = vazios("2030", 69);
+    QStringList c = vazios(QStringLiteral("2030"), 69);
     const Decimal qt = DecimalObrigatorio(f, QStringLiteral("QT_IT"));
     const Decimal total = DecimalObrigatorio(f, QStringLiteral("VLR_TOT_IT"));
     const Decimal ipi = DecimalObrigatorio(f, QStringLiteral("PERC_IPI"));
@@ -361,7 +361,7 @@ QStringList Registro2030(const LinhaFonte& f) {
 // --- day closings and coupons -------------------------------------------------
 
 QStringList Registro4000(const LinhaFonte& f, qint64 cancelamentos) {
-    QStringList c = vazios("4000", 12);
+    QStringList c = vazios(QStringLiteral("4000"), 12);
     c[1] = TextoObrigatorio(f, QStringLiteral("NR_SERIE_IMP"));
     c[2] = NumeroObrigatorio(f, QStringLiteral("CONT_REINICIO"));
     c[3] = DataObrigatoria(f, QStringLiteral("DT_ECF"));
@@ -458,7 +458,7 @@ QStringList Registro4700(const LinhaFonte& f, const OpcoesRegistro& o) {
 }
 
 QStringList Registro4700(const CupomDominio& cupom, const OpcoesRegistro& o) {
-    QStringList c = vazios("4700", 7);
+    QStringList c = vazios(QStringLiteral("4700"), 7);
     const Decimal produtos = exige(cupom.vlrProd, "VLR_PROD");
     const Decimal desconto = exige(cupom.vlrDesc, "VLR_DESC");
     c[1] = Numero(exige(cupom.nrEcf, "NR_ECF"));
@@ -509,7 +509,7 @@ QStringList Registro4710(const LinhaFonte& f, bool cancelado, const OpcoesRegist
 
 QStringList Registro4710(const ItemDominio& i, bool cancelado, const OpcoesRegistro& o, const QString& ufFilial,
                          const Decimal& taxaPis) {
-    QStringList c = vazios("4710", 38);
+    QStringList c = vazios(QStringLiteral("4710"), 38);
     const QString& trib = exige(i.trib, "CD_TRIB_FC");
     const Decimal qt = exige(i.qt, "QT_IT");
     const Decimal unitario = exige(i.vlrIt, "VLR_IT");
