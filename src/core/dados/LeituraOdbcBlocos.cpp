@@ -8,7 +8,10 @@
 #include <QTime>
 #include <algorithm>
 #include <cstring>
-#include <future>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <sql.h>
 #include <sqlext.h>
 #include <vector>
@@ -84,24 +87,26 @@ bool tipoDaColuna(SQLLEN sql, Tipo& tipo) {
     }
 }
 
-// One block's bound arrays.
-struct Buffer {
-    std::vector<char> dados;
-    std::vector<SQLLEN> indicadores;
-};
-
 struct Coluna {
     Tipo tipo = Tipo::Texto;
     SQLSMALLINT tipoC = SQL_C_CHAR;
     SQLLEN largura = 0; // bytes of one row's buffer
-    Buffer buffers[2];
+    std::vector<char> dados;
+    std::vector<SQLLEN> indicadores;
 };
 
-// One block: what the fetch answered, how many rows, their status.
-struct Bloco {
-    SQLRETURN retorno = SQL_SUCCESS;
-    SQLULEN obtidas = 0;
-    std::vector<SQLUSMALLINT> situacoes;
+// One fetched block as the caller reads it: each value's bytes packed one
+// after the other (a bound buffer is as wide as the widest value may be),
+// with its length or SQL_NULL_DATA. The end of the rows or a failure ends
+// the queue of blocks.
+struct Compacto {
+    SQLULEN linhas = 0;
+    std::vector<SQLLEN> tamanhos;   // row * columns + column
+    std::vector<uint32_t> inicios;  // same places, into dados
+    std::vector<char> dados;
+    bool fim = false;
+    QString textoFalha, estadoFalha;
+    size_t bytes() const { return dados.size() + tamanhos.size() * (sizeof(SQLLEN) + sizeof(uint32_t)); }
 };
 
 QMetaType tipoNulo(Tipo t) {
@@ -126,56 +131,152 @@ QMetaType tipoNulo(Tipo t) {
 
 } // namespace
 
-// Two blocks of bound arrays: while the caller reads one, the next fetch fills
-// the other on a worker thread, so the driver's work (the server's rows over
-// the network, its own copy and conversion of each value) runs beside the
-// caller's instead of between its rows. The statement is only touched by one
-// thread at a time: the worker between launch and wait, the caller otherwise.
+// The blocks are fetched on a thread of the reader's own, which keeps up to
+// a few megabytes of rows ahead of the caller: the driver's work (the
+// server's rows over the network, its own copy and conversion of each value)
+// runs beside the caller's instead of between its rows. The statement is only
+// touched by that thread once it started, until it is stopped.
 struct LeituraOdbcBlocos::Dados {
+    // Rows kept ahead of the caller, in bytes.
+    static constexpr size_t Adiantados = size_t(2) << 20;
+
     SQLHANDLE h = nullptr;
     std::vector<Coluna> colunas;
     SQLULEN linhasPorBloco = 1;
-    Bloco blocos[2];
-    int lido = 0; // the block the caller reads
-    SQLULEN atual = 0;
+    SQLULEN obtidas = 0;
+    std::vector<SQLUSMALLINT> situacoes;
+
+    std::thread busca;
+    std::mutex trava;
+    std::condition_variable mudou;
+    std::deque<Compacto> fila;
+    size_t bytesNaFila = 0;
+    bool parar = false;
+
+    Compacto atual; // the block the caller reads
+    SQLULEN linha = 0;
     bool fim = false;
-    std::future<void> seguinte; // the fetch of the other block, when launched
 
     ~Dados() { libera(); }
     void libera() {
-        espera();
+        {
+            std::lock_guard<std::mutex> l(trava);
+            parar = true;
+        }
+        mudou.notify_all();
+        if (busca.joinable())
+            busca.join();
         if (h) {
             SQLFreeStmt(h, SQL_CLOSE);
             SQLFreeHandle(SQL_HANDLE_STMT, h);
         }
         h = nullptr;
     }
-    void espera() {
-        if (seguinte.valid())
-            seguinte.get();
+    void entrega(Compacto&& c) {
+        std::unique_lock<std::mutex> l(trava);
+        mudou.wait(l, [&] { return parar || bytesNaFila < Adiantados || fila.empty(); });
+        bytesNaFila += c.bytes();
+        fila.push_back(std::move(c));
+        l.unlock();
+        mudou.notify_all();
     }
-    // Points the statement at block `b`'s arrays and fetches into them.
-    bool vincula(int b) {
-        Bloco& k = blocos[b];
-        if (!SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROWS_FETCHED_PTR, &k.obtidas, 0)) ||
-            !SQL_SUCCEEDED(SQLSetStmtAttr(h, SQL_ATTR_ROW_STATUS_PTR, k.situacoes.data(), 0)))
+    // On the reader's thread: every block to the end, a failure or a stop.
+    void buscaTudo() {
+        const size_t n = colunas.size();
+        for (;;) {
+            {
+                std::lock_guard<std::mutex> l(trava);
+                if (parar)
+                    return;
+            }
+            Compacto c;
+            obtidas = 0;
+            const SQLRETURN r = SQLFetch(h);
+            if (r == SQL_NO_DATA) {
+                c.fim = true;
+                entrega(std::move(c));
+                return;
+            }
+            if (!SQL_SUCCEEDED(r)) {
+                DiagnosticoOdbc(SQL_HANDLE_STMT, h, c.textoFalha, c.estadoFalha);
+                if (c.textoFalha.isEmpty())
+                    c.textoFalha = QStringLiteral("Falha na leitura em blocos.");
+                entrega(std::move(c));
+                return;
+            }
+            c.linhas = obtidas;
+            c.tamanhos.resize(size_t(obtidas) * n);
+            c.inicios.resize(size_t(obtidas) * n);
+            for (SQLULEN linha = 0; linha < obtidas && c.textoFalha.isEmpty(); ++linha) {
+                if (situacoes[linha] == SQL_ROW_ERROR) {
+                    DiagnosticoOdbc(SQL_HANDLE_STMT, h, c.textoFalha, c.estadoFalha);
+                    if (c.textoFalha.isEmpty())
+                        c.textoFalha = QStringLiteral("Falha na leitura de uma linha.");
+                    break;
+                }
+                for (size_t k = 0; k < n; ++k) {
+                    const Coluna& col = colunas[k];
+                    const SQLLEN ind = col.indicadores[linha];
+                    const bool variavel =
+                        col.tipoC == SQL_C_CHAR || col.tipoC == SQL_C_BINARY || col.tipoC == SQL_C_WCHAR;
+                    // A value cut by its buffer would be written wrong: the read fails.
+                    if (variavel && ind != SQL_NULL_DATA && (ind == SQL_NO_TOTAL || ind >= col.largura)) {
+                        c.textoFalha = QStringLiteral("Valor longo demais para a leitura em blocos.");
+                        c.estadoFalha = QStringLiteral("01004");
+                        break;
+                    }
+                    const size_t lugar = size_t(linha) * n + k;
+                    c.tamanhos[lugar] = ind;
+                    c.inicios[lugar] = uint32_t(c.dados.size());
+                    if (ind == SQL_NULL_DATA)
+                        continue;
+                    const size_t tamanho = variavel ? size_t(ind) : size_t(col.largura);
+                    const char* origem = col.dados.data() + size_t(col.largura) * linha;
+                    c.dados.insert(c.dados.end(), origem, origem + tamanho);
+                }
+            }
+            if (!c.textoFalha.isEmpty()) {
+                c.linhas = 0;
+                entrega(std::move(c));
+                return;
+            }
+            const bool ultimo = obtidas < linhasPorBloco;
+            if (c.linhas > 0)
+                entrega(std::move(c));
+            if (ultimo || obtidas == 0) {
+                Compacto f;
+                f.fim = true;
+                entrega(std::move(f));
+                return;
+            }
+        }
+    }
+    // The caller's next block; false at the end or on a failure.
+    bool proximoBloco(QString& texto, QString& estado) {
+        std::unique_lock<std::mutex> l(trava);
+        mudou.wait(l, [&] { return !fila.empty(); });
+        atual = std::move(fila.front());
+        fila.pop_front();
+        bytesNaFila -= atual.bytes();
+        l.unlock();
+        mudou.notify_all();
+        linha = 0;
+        if (!atual.textoFalha.isEmpty()) {
+            texto = atual.textoFalha;
+            estado = atual.estadoFalha;
+            fim = true;
             return false;
-        for (size_t i = 0; i < colunas.size(); ++i) {
-            Coluna& c = colunas[i];
-            if (!SQL_SUCCEEDED(SQLBindCol(h, SQLUSMALLINT(i + 1), c.tipoC, c.buffers[b].dados.data(), c.largura,
-                                          c.buffers[b].indicadores.data())))
-                return false;
+        }
+        if (atual.fim || atual.linhas == 0) {
+            fim = true;
+            return false;
         }
         return true;
     }
-    void busca(int b) {
-        Bloco& k = blocos[b];
-        k.obtidas = 0;
-        k.retorno = vincula(b) ? SQLFetch(h) : SQLRETURN(SQL_ERROR);
-    }
-    void lancaSeguinte() {
-        const int b = 1 - lido;
-        seguinte = std::async(std::launch::async, [this, b] { busca(b); });
+    const char* valorBruto(int coluna, SQLLEN& tamanho) const {
+        const size_t lugar = size_t(linha) * colunas.size() + size_t(coluna);
+        tamanho = atual.tamanhos[lugar];
+        return tamanho == SQL_NULL_DATA ? nullptr : atual.dados.data() + atual.inicios[lugar];
     }
 };
 
@@ -342,20 +443,24 @@ bool LeituraOdbcBlocos::abre(void* conexao, const QString& sql, const QVariantLi
         nomes << QString::fromUtf16(reinterpret_cast<const char16_t*>(nome),
                                     qMin<qsizetype>(tamanhoNome, qsizetype(std::size(nome)) - 1));
     }
-    // Two blocks are held at once.
-    d->linhasPorBloco = SQLULEN(std::clamp<size_t>(BytesPorBloco / 2 / std::max<size_t>(1, bytesPorLinha), 1,
+    d->linhasPorBloco = SQLULEN(std::clamp<size_t>(BytesPorBloco / std::max<size_t>(1, bytesPorLinha), 1,
                                                    size_t(LinhasPorBloco)));
-    for (Bloco& b : d->blocos)
-        b.situacoes.assign(d->linhasPorBloco, 0);
-    for (Coluna& c : d->colunas)
-        for (Buffer& b : c.buffers) {
-            b.dados.assign(size_t(c.largura) * d->linhasPorBloco, 0);
-            b.indicadores.assign(d->linhasPorBloco, 0);
-        }
+    d->situacoes.assign(d->linhasPorBloco, 0);
+    for (Coluna& c : d->colunas) {
+        c.dados.assign(size_t(c.largura) * d->linhasPorBloco, 0);
+        c.indicadores.assign(d->linhasPorBloco, 0);
+    }
     if (!SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROW_BIND_TYPE, SQLPOINTER(SQL_BIND_BY_COLUMN), 0)) ||
         !SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROW_ARRAY_SIZE, SQLPOINTER(d->linhasPorBloco), 0)) ||
-        !d->vincula(0))
+        !SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROWS_FETCHED_PTR, &d->obtidas, 0)) ||
+        !SQL_SUCCEEDED(SQLSetStmtAttr(d->h, SQL_ATTR_ROW_STATUS_PTR, d->situacoes.data(), 0)))
         return falha(SQL_HANDLE_STMT, d->h);
+    for (size_t i = 0; i < d->colunas.size(); ++i) {
+        Coluna& c = d->colunas[i];
+        if (!SQL_SUCCEEDED(SQLBindCol(d->h, SQLUSMALLINT(i + 1), c.tipoC, c.dados.data(), c.largura,
+                                      c.indicadores.data())))
+            return falha(SQL_HANDLE_STMT, d->h);
+    }
     // The driver must really fill arrays: one that kept to a row per fetch
     // would leave the rest of the block unread.
     SQLULEN tamanhoAceito = 0;
@@ -365,8 +470,8 @@ bool LeituraOdbcBlocos::abre(void* conexao, const QString& sql, const QVariantLi
         sqlState = QStringLiteral("HYC00");
         return false;
     }
-    d->atual = 0;
-    d->lido = 1; // the first fetch fills block 0
+    Dados* dados = d.get();
+    d->busca = std::thread([dados] { dados->buscaTudo(); });
     d_ = std::move(d);
     nomes_ = std::move(nomes);
     return true;
@@ -376,82 +481,37 @@ bool LeituraOdbcBlocos::proxima() {
     if (!d_ || !d_->h || d_->fim || falhou())
         return false;
     Dados& d = *d_;
-    if (d.atual + 1 < d.blocos[d.lido].obtidas) {
-        ++d.atual;
+    if (d.linha + 1 < d.atual.linhas) {
+        ++d.linha;
         return true;
     }
-    // The block the worker filled, or the first one, fetched here.
-    if (d.seguinte.valid())
-        d.espera();
-    else
-        d.busca(1 - d.lido);
-    d.lido = 1 - d.lido;
-    d.atual = 0;
-    Bloco& b = d.blocos[d.lido];
-    if (b.retorno == SQL_NO_DATA) {
-        b.obtidas = 0;
-        d.fim = true;
-        return false;
-    }
-    if (!SQL_SUCCEEDED(b.retorno)) {
-        b.obtidas = 0;
-        DiagnosticoOdbc(SQL_HANDLE_STMT, d.h, textoFalha_, estadoFalha_);
-        return false;
-    }
-    for (SQLULEN linha = 0; linha < b.obtidas; ++linha) {
-        if (b.situacoes[linha] == SQL_ROW_ERROR) {
-            b.obtidas = 0;
-            DiagnosticoOdbc(SQL_HANDLE_STMT, d.h, textoFalha_, estadoFalha_);
-            return false;
-        }
-        // A value cut by its buffer would be written wrong: the read fails.
-        for (const Coluna& c : d.colunas) {
-            const SQLLEN ind = c.buffers[d.lido].indicadores[linha];
-            if ((c.tipoC == SQL_C_CHAR || c.tipoC == SQL_C_BINARY || c.tipoC == SQL_C_WCHAR) &&
-                ind != SQL_NULL_DATA && (ind == SQL_NO_TOTAL || ind >= c.largura)) {
-                b.obtidas = 0;
-                textoFalha_ = QStringLiteral("Valor longo demais para a leitura em blocos.");
-                estadoFalha_ = QStringLiteral("01004");
-                return false;
-            }
-        }
-    }
-    if (b.obtidas == 0) {
-        d.fim = true;
-        return false;
-    }
-    // A short block is the last one: nothing more to ask for.
-    if (b.obtidas == d.linhasPorBloco)
-        d.lancaSeguinte();
-    return true;
+    return d.proximoBloco(textoFalha_, estadoFalha_);
 }
 
 bool LeituraOdbcBlocos::bytes(int coluna, const char** dados, qsizetype* tamanho, bool* nulo) const {
-    if (!d_ || coluna < 0 || size_t(coluna) >= d_->colunas.size() || d_->atual >= d_->blocos[d_->lido].obtidas)
+    if (!d_ || coluna < 0 || size_t(coluna) >= d_->colunas.size() || d_->linha >= d_->atual.linhas)
         return false;
     const Coluna& c = d_->colunas[size_t(coluna)];
     const bool numero = c.tipo == Tipo::Numero;
     const bool texto = c.tipo == Tipo::Texto && c.tipoC != SQL_C_WCHAR;
     if (!numero && !texto)
         return false;
-    const Buffer& b = c.buffers[d_->lido];
-    const SQLLEN ind = b.indicadores[d_->atual];
+    SQLLEN ind = 0;
+    *dados = d_->valorBruto(coluna, ind);
     *nulo = ind == SQL_NULL_DATA;
-    *dados = *nulo ? nullptr : b.dados.data() + size_t(c.largura) * d_->atual;
     *tamanho = *nulo ? 0 : qsizetype(ind);
     return true;
 }
 
 QVariant LeituraOdbcBlocos::valor(int coluna) const {
-    if (!d_ || coluna < 0 || size_t(coluna) >= d_->colunas.size() || d_->atual >= d_->blocos[d_->lido].obtidas)
+    if (!d_ || coluna < 0 || size_t(coluna) >= d_->colunas.size() || d_->linha >= d_->atual.linhas)
         return {};
     const Coluna& c = d_->colunas[size_t(coluna)];
-    const Buffer& b = c.buffers[d_->lido];
-    const SQLLEN ind = b.indicadores[d_->atual];
+    SQLLEN ind = 0;
+    const char* p = d_->valorBruto(coluna, ind);
     if (ind == SQL_NULL_DATA)
         // QODBC gives a null exact numeric as an invalid value.
         return c.tipo == Tipo::Numero ? QVariant() : QVariant(tipoNulo(c.tipo));
-    const char* p = b.dados.data() + size_t(c.largura) * d_->atual;
     switch (c.tipo) {
     case Tipo::Inteiro: {
         SQLINTEGER v;
