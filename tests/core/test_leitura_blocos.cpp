@@ -108,6 +108,33 @@ TEST_P(LeituraBlocos, ValorLongoDemaisFalhaSemCortar) {
     EXPECT_EQ(l.valor(0).toLongLong(), 2501);
 }
 
+// More rows than the reader keeps ahead of its caller: read to the end it
+// gives every row in order; closed after a few rows, it stops its fetches and
+// the connection goes on working.
+TEST_P(LeituraBlocos, LeituraAdiantadaLimitadaEInterrompivel) {
+    const QString sql = QStringLiteral("select k, repeat('x', 300) as x from generate_series(1, 20000) k order by k");
+    LeitorSequencial l(QSqlDatabase::database(QStringLiteral("blocos_a"), false), dialetoPostgres());
+    l.leEmBlocos(true);
+    ASSERT_TRUE(l.abre(sql));
+    int linhas = 0;
+    while (l.proxima()) {
+        ++linhas;
+        if (l.valor(0).toInt() != linhas) {
+            ADD_FAILURE() << "linha " << linhas << ": " << l.valor(0).toInt();
+            break;
+        }
+    }
+    EXPECT_TRUE(l.falha().vazia()) << l.falha().texto.toStdString();
+    EXPECT_EQ(linhas, 20000);
+    ASSERT_TRUE(l.abre(sql));
+    for (int i = 0; i < 10; ++i)
+        ASSERT_TRUE(l.proxima());
+    l.fecha();
+    ASSERT_TRUE(l.abre(QStringLiteral("select count(*) from t")));
+    ASSERT_TRUE(l.proxima());
+    EXPECT_EQ(l.valor(0).toLongLong(), 2501);
+}
+
 INSTANTIATE_TEST_SUITE_P(Drivers, LeituraBlocos,
                          ::testing::Values(Conexao{"PostgreSQL Unicode", ""}, Conexao{"PostgreSQL ANSI", ""},
                                            Conexao{"PostgreSQL Unicode", "UseDeclareFetch=1;Fetch=2000;"},
