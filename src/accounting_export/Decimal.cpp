@@ -116,7 +116,35 @@ std::optional<Decimal> Decimal::deTexto(QStringView texto) {
 }
 
 std::optional<Decimal> Decimal::deTexto(QLatin1StringView texto) {
-    return leTexto(texto);
+    // The driver's text of an exact numeric: the usual digits, point and
+    // sign read straight from the bytes; anything else the general way.
+    const char* p = texto.data();
+    const char* fim = p + texto.size();
+    const char* q = p;
+    const bool negativo = q < fim && *q == '-';
+    if (negativo)
+        ++q;
+    if (q == fim || fim - q > 18)
+        return leTexto(texto);
+    qint64 m = 0;
+    int escala = 0;
+    bool ponto = false, algarismo = false;
+    for (; q < fim; ++q) {
+        const char c = *q;
+        if (c >= '0' && c <= '9') {
+            m = m * 10 + (c - '0');
+            algarismo = true;
+            if (ponto)
+                ++escala;
+        } else if (c == '.' && !ponto) {
+            ponto = true;
+        } else {
+            return leTexto(texto);
+        }
+    }
+    if (!algarismo)
+        return std::nullopt;
+    return Decimal(negativo ? -m : m, escala);
 }
 
 std::optional<Decimal> Decimal::deVariant(const QVariant& v) {

@@ -2,28 +2,28 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QSqlError>
-#include <QRegularExpression>
-#include <QSqlQuery>
-#include <future>
-#include <thread>
-#include <memory>
 #include <QMap>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <algorithm>
+#include <future>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include "accounting_export/ConsultasDominio.h"
 #include "accounting_export/Registros.h"
 #include "core/dados/Dados.h"
-#include "core/erros/MotivoSistema.h"
 #include "core/dados/FormasSqlServer.h"
 #include "core/dados/LeitorSequencial.h"
 #include "core/dados/LeituraOdbcBlocos.h"
+#include "core/erros/MotivoSistema.h"
 
 namespace tarimo::dominio {
 

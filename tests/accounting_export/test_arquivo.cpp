@@ -53,9 +53,15 @@ TEST(ValorDominio, NumerosNaFormaDoArquivo) {
         const auto d = Decimal::deTexto(QString::fromLatin1(c.entrada));
         ASSERT_TRUE(d) << c.entrada;
         EXPECT_EQ(d->texto(), QString::fromLatin1(c.saida)) << c.entrada;
+        // The same from the driver's bytes.
+        const auto b = Decimal::deTexto(QLatin1StringView(c.entrada));
+        ASSERT_TRUE(b) << c.entrada;
+        EXPECT_EQ(b->texto(), QString::fromLatin1(c.saida)) << c.entrada;
     }
-    for (const char* ruim : {"", "1,5", "1e5", "1.2.3", "abc", "-"})
+    for (const char* ruim : {"", "1,5", "1e5", "1.2.3", "abc", "-", ".", "-.", "12-3"}) {
         EXPECT_FALSE(Decimal::deTexto(QString::fromLatin1(ruim))) << ruim;
+        EXPECT_FALSE(Decimal::deTexto(QLatin1StringView(ruim))) << ruim;
+    }
     // Products and quotients stay exact: 1,65 % of 0,10 is 0,00165.
     EXPECT_EQ((*Decimal::deTexto(u"1.65") * *Decimal::deTexto(u"0.10")).centesimo().texto(), QStringLiteral("0,00165"));
     EXPECT_EQ((*Decimal::deTexto(u"0.1") + *Decimal::deTexto(u"0.2")).texto(), QStringLiteral("0,3"));

@@ -150,6 +150,7 @@ struct LeituraOdbcBlocos::Dados {
     std::mutex trava;
     std::condition_variable mudou;
     std::deque<Compacto> fila;
+    std::vector<Compacto> livres; // read blocks whose arrays the next fetches reuse
     size_t bytesNaFila = 0;
     bool parar = false;
 
@@ -190,6 +191,15 @@ struct LeituraOdbcBlocos::Dados {
                     return;
             }
             Compacto c;
+            {
+                std::lock_guard<std::mutex> l(trava);
+                if (!livres.empty()) {
+                    c = std::move(livres.back());
+                    livres.pop_back();
+                }
+            }
+            c.linhas = 0;
+            c.dados.clear();
             obtidas = 0;
             const SQLRETURN r = SQLFetch(h);
             if (r == SQL_NO_DATA) {
@@ -255,6 +265,8 @@ struct LeituraOdbcBlocos::Dados {
     bool proximoBloco(QString& texto, QString& estado) {
         std::unique_lock<std::mutex> l(trava);
         mudou.wait(l, [&] { return !fila.empty(); });
+        if (livres.size() < 2 && atual.dados.capacity() > 0)
+            livres.push_back(std::move(atual));
         atual = std::move(fila.front());
         fila.pop_front();
         bytesNaFila -= atual.bytes();
