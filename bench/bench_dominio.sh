@@ -61,7 +61,8 @@ t0=$(agora)
 psql -X -q -d "$banco" -c "\\copy ($(echo $piso_sql)) TO '$pasta/saida/piso.txt'"
 t1=$(agora)
 "$build/tarimo-exporta-dominio" --filial 2 --de 01/11/2026 --ate 30/11/2026 --produtos --unidades --contas \
-  --centro-custo --consumidor-final --saida "$pasta/saida/mes.txt" 2> "$pasta/mes.err" >/dev/null || [ $? -eq 1 ]
+  --centro-custo --consumidor-final --saida "$pasta/saida/mes.txt" --substituir 2> "$pasta/mes.err" >/dev/null \
+  || [ $? -eq 1 ] || { echo "a exportação falhou:" >&2; cat "$pasta/mes.err" >&2; exit 1; }
 t2=$(agora)
 piso=$(echo "$t1 - $t0" | bc -l)
 dominio=$(echo "$t2 - $t1" | bc -l)
