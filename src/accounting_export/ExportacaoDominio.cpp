@@ -414,7 +414,7 @@ private:
     QString instantaneo_; // the snapshot other connections can share; empty: none
     // The coupons' parts, when read on connections of their own: the rows of
     // a day are all in one part, and the part of the earliest row is read.
-    static constexpr int Partes = 2;
+    static constexpr int Partes = 3;
     std::vector<std::unique_ptr<LeituraCupons>> partes_;
     std::vector<LeituraOdbcBlocos*> fontes_;
     std::vector<bool> temLinhaFonte_;

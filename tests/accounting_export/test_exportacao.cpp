@@ -552,8 +552,8 @@ TEST_F(ExportacaoBanco, MesmaQuantidadeDeInstrucoesParaUmOuTresDias) {
         contagens[i] = r.instrucoes;
     }
     EXPECT_EQ(contagens[0], contagens[1]);
-    // The coupons come in two parts, each a statement of its own connection.
-    EXPECT_EQ(contagens[1], 17);
+    // The coupons come in three parts, each a statement of its own connection.
+    EXPECT_EQ(contagens[1], 18);
 }
 
 TEST_F(ExportacaoBanco, NuloObrigatorioEncerraSemArquivo) {

@@ -131,13 +131,16 @@ QMetaType tipoNulo(Tipo t) {
 
 } // namespace
 
-// The blocks are fetched on a thread of the reader's own, which keeps up to
-// a few megabytes of rows ahead of the caller: the driver's work (the
+// The blocks are fetched on a thread of the reader's own, which keeps a few
+// blocks of rows ahead of the caller: the driver's work (the
 // server's rows over the network, its own copy and conversion of each value)
 // runs beside the caller's instead of between its rows. The statement is only
 // touched by that thread once it started, until it is stopped.
 struct LeituraOdbcBlocos::Dados {
-    // Rows kept ahead of the caller, in bytes.
+    // Blocks kept ahead of the caller, and their bytes at most: few enough
+    // that a short period fills them as a long one does (the memory of a run
+    // does not grow with its period), enough to keep the driver busy.
+    static constexpr size_t BlocosAdiantados = 4;
     static constexpr size_t Adiantados = size_t(2) << 20;
 
     SQLHANDLE h = nullptr;
@@ -175,7 +178,9 @@ struct LeituraOdbcBlocos::Dados {
     }
     void entrega(Compacto&& c) {
         std::unique_lock<std::mutex> l(trava);
-        mudou.wait(l, [&] { return parar || bytesNaFila < Adiantados || fila.empty(); });
+        mudou.wait(l, [&] {
+            return parar || fila.empty() || (bytesNaFila < Adiantados && fila.size() < BlocosAdiantados);
+        });
         bytesNaFila += c.bytes();
         fila.push_back(std::move(c));
         l.unlock();
