@@ -223,7 +223,7 @@ QString ConsultasDominio::cupons() const {
 QString ConsultasDominio::cuponsDeUmaParte() const {
     QString s = cupons();
     const qsizetype ordem = s.lastIndexOf(QLatin1String(" ORDER BY "));
-    s.insert(ordem, QStringLiteral(" AND MOD(V.DT_VD - CAST(? AS DATE), ?) = ?"));
+    s.insert(ordem, QStringLiteral(" AND MOD(V.CD_CX + (V.DT_VD - CAST(? AS DATE)), ?) = ?"));
     return s;
 }
 

@@ -45,9 +45,11 @@ struct ConsultasDominio {
     QString complementos() const;
     // company, branch, start, end+1: every coupon with every item
     QString cupons() const;
-    // PostgreSQL: the coupons of one of `partes` interleaved sets of days
-    // (day of the period modulo `partes`), bound after the period as
-    // (first day, partes, part): each set read on a connection of its own.
+    // PostgreSQL: the coupons of one of `partes` interleaved sets of cash
+    // desks' days ((cash desk + day of the period) modulo `partes`: the next
+    // desk of a day, and the same desk the next day, are in the next set),
+    // bound after the period as (first day, partes, part): each set read on a
+    // connection of its own.
     QString cuponsDeUmaParte() const;
 };
 

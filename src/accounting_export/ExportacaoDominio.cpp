@@ -146,7 +146,7 @@ QString classeItem(const QString& trib, bool servico) {
     return QStringLiteral("N");
 }
 
-// One part of the coupons (an interleaved set of the period's days) read on
+// One part of the coupons (an interleaved set of the cash desks' days) read on
 // a connection of its own, opened when the run starts: the server sorts the
 // parts side by side while the run's connection reads and writes the master
 // data, and the driver's work on each part's rows runs on its own threads.
@@ -360,10 +360,10 @@ private:
         if (!paralela_)
             return false;
         const size_t i = size_t(std::find(fontes_.begin(), fontes_.end(), paralela_) - fontes_.begin());
-        const QDate dia = paralela_->valor(colunas_.dtVd).toDate();
+        const ChaveDia antes = chaveLinha();
         temLinhaFonte_[i] = avancaFonte(i);
-        // A day's rows are all in one part.
-        if (temLinhaFonte_[i] && paralela_->valor(colunas_.dtVd).toDate() == dia)
+        // A cash desk's day is all in one part.
+        if (temLinhaFonte_[i] && chaveLinha() == antes)
             return true;
         return escolheFonte();
     }
@@ -413,7 +413,8 @@ private:
     const bool& cancelado_;
     QString instantaneo_; // the snapshot other connections can share; empty: none
     // The coupons' parts, when read on connections of their own: the rows of
-    // a day are all in one part, and the part of the earliest row is read.
+    // a cash desk's day are all in one part, and the part of the earliest row
+    // is read.
     static constexpr int Partes = 3;
     std::vector<std::unique_ptr<LeituraCupons>> partes_;
     std::vector<LeituraOdbcBlocos*> fontes_;
