@@ -2,7 +2,10 @@
 // two-day fixture with the options off and on, and the faults a run must
 // not hide (a required null, two closings of one day, a branch without a
 // state, a killed backend), each leaving no new file and an older one intact.
+#include <QCoreApplication>
 #include <QDir>
+#include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -664,6 +667,41 @@ TEST_F(ExportacaoBanco, VendaQueChegaDuranteAExportacaoFicaParaAProxima) {
     const ResultadoDominio r = exporta(opcoesFixture(true), arquivo);
     ASSERT_TRUE(r.publicado) << r.erro.toStdString();
     EXPECT_TRUE(leArquivo(caminho()).contains("|4700|109|")) << leArquivo(caminho()).toStdString();
+}
+
+// A server that takes no more connections for this login: the coupons are
+// read on the run's own connection, and the file is the same.
+TEST_F(ExportacaoBanco, SemConexoesAMaisOsCuponsVemPelaPrincipal) {
+    RelogioDeslocado adiante(3); // field 2 of 0140 is the server's date
+    const QString papel = QStringLiteral("dominio_so_uma_%1").arg(QCoreApplication::applicationPid());
+    central.executa(QStringLiteral("DROP ROLE IF EXISTS %1; CREATE ROLE %1 LOGIN PASSWORD 'uma-conexao'; "
+                                   "GRANT pg_read_all_data TO %1;")
+                        .arg(papel));
+    {
+        QSqlDatabase base = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("dominio_papel"));
+        QString cadeia = central.stringOdbc();
+        cadeia.replace(QRegularExpression(QStringLiteral("UID=[^;]*;PWD=\\{[^}]*\\};")),
+                       QStringLiteral("UID=%1;PWD={uma-conexao};").arg(papel));
+        base.setDatabaseName(cadeia);
+        ASSERT_TRUE(base.open()) << base.lastError().text().toStdString();
+        Falha f;
+        ASSERT_TRUE(ConexaoSequencial(base, QStringLiteral("dominio_papel_seq"), &f)) << f.texto.toStdString();
+        // From here the login opens nothing new; what is open stays.
+        central.executa(QStringLiteral("ALTER ROLE %1 NOLOGIN;").arg(papel));
+        ExportacaoDominio e(QSqlDatabase::database(QStringLiteral("dominio_papel_seq")), dialetoPostgres());
+        ArquivoDominio arquivo(caminho());
+        const ResultadoDominio r = e.executa(opcoesFixture(true), arquivo);
+        ASSERT_TRUE(r.publicado) << r.erro.toStdString();
+        const QByteArray obtido = leArquivo(caminho());
+        EXPECT_EQ(obtido, arquivoEsperado(true)) << diferenca(obtido, arquivoEsperado(true));
+        // The coupons in one statement instead of three.
+        EXPECT_EQ(r.instrucoes, 16);
+        QSqlDatabase::database(QStringLiteral("dominio_papel_seq"), false).close();
+        base.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("dominio_papel_seq"));
+    QSqlDatabase::removeDatabase(QStringLiteral("dominio_papel"));
+    central.executa(QStringLiteral("DROP ROLE %1;").arg(papel));
 }
 
 TEST_F(ExportacaoBanco, CancelarNaoPublica) {
