@@ -135,15 +135,7 @@ private:
 };
 
 QString classeItem(const QString& trib, bool servico) {
-    if (servico)
-        return QStringLiteral("S");
-    if (trib == QLatin1String("000") || trib == QLatin1String("020"))
-        return QStringLiteral("T");
-    if (trib == QLatin1String("010") || trib == QLatin1String("060"))
-        return QStringLiteral("F");
-    if (trib == QLatin1String("040"))
-        return QStringLiteral("I");
-    return QStringLiteral("N");
+    return servico ? QStringLiteral("S") : ClasseItem(trib);
 }
 
 // One part of the coupons (an interleaved set of the cash desks' days) read on
