@@ -1170,12 +1170,12 @@ ResultadoDominio ExportacaoDominio::executa(const OpcoesDominio& opcoes, Arquivo
     // nor the snapshot can be set: the isolation is the session's for the
     // run, and the first statement names the snapshot.
     const bool postgres = dialeto_.falhaAbortaTransacao();
-    const QString isolamento = QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL %1");
     bool emTransacao = false;
     QString instantaneo;
     if (postgres) {
         QSqlQuery q(conexao_);
-        if (!q.exec(isolamento.arg(QStringLiteral("REPEATABLE READ, READ ONLY"))) || !conexao_.transaction()) {
+        if (!q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")) ||
+            !conexao_.transaction()) {
             arquivo.descarta();
             r.erro = QStringLiteral("Falha ao iniciar a leitura do período: %1").arg(q.lastError().text());
             return r;
@@ -1192,14 +1192,17 @@ ResultadoDominio ExportacaoDominio::executa(const OpcoesDominio& opcoes, Arquivo
     const struct Encerra {
         QSqlDatabase c;
         bool ativo, postgres;
-        QString isolamento;
         ~Encerra() {
             if (ativo)
                 c.rollback(); // nothing was written
-            if (postgres && c.isOpen())
-                QSqlQuery(c).exec(isolamento.arg(QStringLiteral("READ COMMITTED, READ WRITE")));
+            // Back to the server's own defaults for the session.
+            if (postgres && c.isOpen()) {
+                QSqlQuery q(c);
+                q.exec(QStringLiteral("RESET default_transaction_isolation"));
+                q.exec(QStringLiteral("RESET default_transaction_read_only"));
+            }
         }
-    } encerra{conexao_, emTransacao, postgres, isolamento};
+    } encerra{conexao_, emTransacao, postgres};
     Execucao e(conexao_, dialeto_, empresa_, opcoes, arquivo, progresso, cancelado_, instantaneo);
     const auto completa = [&] {
         r.instrucoes = e.instrucoes();

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -667,6 +668,12 @@ TEST_F(ExportacaoBanco, VendaQueChegaDuranteAExportacaoFicaParaAProxima) {
     const ResultadoDominio r = exporta(opcoesFixture(true), arquivo);
     ASSERT_TRUE(r.publicado) << r.erro.toStdString();
     EXPECT_TRUE(leArquivo(caminho()).contains("|4700|109|")) << leArquivo(caminho()).toStdString();
+    // The connection is back to the server's defaults: the next statement may write.
+    QSqlQuery q(conexao);
+    ASSERT_TRUE(q.exec(QStringLiteral("SHOW default_transaction_read_only")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("off"));
+    ASSERT_TRUE(q.exec(QStringLiteral("SHOW default_transaction_isolation")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("read committed"));
 }
 
 // A server that takes no more connections for this login: the coupons are
