@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
+#include <chrono>
 #include <future>
 #include <map>
 #include <memory>
@@ -195,6 +196,8 @@ struct LeituraCupons {
         });
     }
     ~LeituraCupons() {
+        // A run that ends early does not wait for the server to finish sorting.
+        blocos.cancela();
         fim.set_value();
         dono.join();
     }
@@ -1074,6 +1077,10 @@ bool Execucao::abreCupons() {
         return false;
     bool todas = true;
     QString estado, texto;
+    // The wait for the server answers the window's Cancelar.
+    for (auto& p : partes_)
+        while (p->aberta.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
+            informa(true);
     for (auto& p : partes_)
         if (!p->aberta.get()) {
             todas = false;

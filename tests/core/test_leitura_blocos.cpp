@@ -4,10 +4,15 @@
 // block and cache boundaries; what it cannot read goes through QSqlQuery, and
 // a value too long for its buffer fails the read instead of arriving cut.
 #include <QSqlError>
+#include <QSqlQuery>
+#include <chrono>
+#include <future>
+#include <thread>
 #include <gtest/gtest.h>
 
 #include "core/dados/Dialeto.h"
 #include "core/dados/LeitorSequencial.h"
+#include "core/dados/LeituraOdbcBlocos.h"
 #include "support/BancoTeste.h"
 
 using namespace tarimo;
@@ -131,6 +136,38 @@ TEST_P(LeituraBlocos, LeituraAdiantadaLimitadaEInterrompivel) {
         ASSERT_TRUE(l.proxima());
     l.fecha();
     ASSERT_TRUE(l.abre(QStringLiteral("select count(*) from t")));
+    ASSERT_TRUE(l.proxima());
+    EXPECT_EQ(l.valor(0).toLongLong(), 2501);
+}
+
+// A statement cancelled from another thread while the server runs it ends at
+// once, and the connection goes on working.
+TEST_P(LeituraBlocos, CancelarInterrompeAInstrucaoNoServidor) {
+    QSqlDatabase c = QSqlDatabase::database(QStringLiteral("blocos_a"), false);
+    LeituraOdbcBlocos b;
+    void* h = LeituraOdbcBlocos::Handle(c);
+    QString texto, estado;
+    auto aberta = std::async(std::launch::async, [&] {
+        return b.abre(h, QStringLiteral("select pg_sleep(60) as espera, 1 as x"), {}, texto, estado);
+    });
+    // Until the server is running it, seen from the other connection.
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("blocos_b"), false));
+    bool rodando = false;
+    for (int i = 0; i < 500 && !rodando; ++i) {
+        ASSERT_TRUE(q.exec(QStringLiteral("select count(*) from pg_stat_activity where state = 'active' and "
+                                          "query like '%pg_sleep(60)%' and pid <> pg_backend_pid()")));
+        rodando = q.next() && q.value(0).toInt() > 0;
+        if (!rodando)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(rodando);
+    b.cancela();
+    ASSERT_EQ(aberta.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    EXPECT_FALSE(aberta.get());
+    EXPECT_FALSE(texto.isEmpty());
+    b.fecha();
+    LeitorSequencial l(c, dialetoPostgres());
+    ASSERT_TRUE(l.abre(QStringLiteral("select count(*) from t"))) << l.falha().texto.toStdString();
     ASSERT_TRUE(l.proxima());
     EXPECT_EQ(l.valor(0).toLongLong(), 2501);
 }

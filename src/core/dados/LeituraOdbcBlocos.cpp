@@ -314,6 +314,13 @@ void LeituraOdbcBlocos::fecha() {
     nomes_.clear();
 }
 
+void LeituraOdbcBlocos::cancela() {
+    std::lock_guard<std::mutex> l(execucao_);
+    cancelada_ = true;
+    if (executando_)
+        SQLCancel(executando_);
+}
+
 void* LeituraOdbcBlocos::Handle(const QSqlDatabase& conexao) {
     return HandleOdbc(conexao);
 }
@@ -363,7 +370,20 @@ bool LeituraOdbcBlocos::abre(void* conexao, const QString& sql, const QVariantLi
             return falha(SQL_HANDLE_STMT, d->h);
     }
     std::u16string texto16(reinterpret_cast<const char16_t*>(sql.utf16()), size_t(sql.size()));
+    {
+        std::lock_guard<std::mutex> l(execucao_);
+        if (cancelada_) {
+            texto = QStringLiteral("Leitura cancelada.");
+            sqlState = QStringLiteral("HY008");
+            return false;
+        }
+        executando_ = d->h;
+    }
     const SQLRETURN r = SQLExecDirectW(d->h, reinterpret_cast<SQLWCHAR*>(texto16.data()), SQLINTEGER(texto16.size()));
+    {
+        std::lock_guard<std::mutex> l(execucao_);
+        executando_ = nullptr;
+    }
     if (!SQL_SUCCEEDED(r))
         return falha(SQL_HANDLE_STMT, d->h);
 

@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
+#include <mutex>
 
 namespace tarimo {
 
@@ -48,6 +49,10 @@ public:
     // that thread leaves the connection alone.
     bool abre(void* hdbc, const QString& sql, const QVariantList& parametros, QString& texto, QString& sqlState);
     static void* Handle(const QSqlDatabase& conexao);
+    // From another thread: the statement abre() is running is cancelled on
+    // the server (abre() then answers false), and a later abre() does not
+    // start one.
+    void cancela();
     // Next row: false at the end or on a failure (falhou() then true).
     bool proxima();
     void fecha();
@@ -68,6 +73,9 @@ public:
 private:
     struct Dados;
     std::unique_ptr<Dados> d_;
+    std::mutex execucao_;
+    void* executando_ = nullptr; // the statement inside SQLExecDirect
+    bool cancelada_ = false;
     QStringList nomes_;
     QString textoFalha_, estadoFalha_;
 };
