@@ -1171,8 +1171,8 @@ ResultadoDominio ExportacaoDominio::executa(const OpcoesDominio& opcoes, Arquivo
     }
     // PostgreSQL: every statement of the run reads one snapshot, so the
     // closings, their coupons, the products and the participants agree with
-    // each other while the stores go on sending sales; a second connection
-    // takes the same snapshot by its name. The driver wraps every statement
+    // each other while the stores go on sending sales; the coupons'
+    // connections take the same snapshot by its name. The driver wraps every statement
     // after a transaction's first in a savepoint, where neither the isolation
     // nor the snapshot can be set: the isolation is the session's for the
     // run, and the first statement names the snapshot.

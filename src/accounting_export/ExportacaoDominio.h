@@ -85,8 +85,9 @@ QList<QStringList> LinhasConciliacao(const QList<LinhaConciliacao>& linhas);
 class ExportacaoDominio {
 public:
     // `conexao` runs the statements, one result at a time; on PostgreSQL the
-    // coupons are read on a second connection to the same database, opened
-    // for the run and reading the run's snapshot.
+    // coupons are read in three parts on connections of their own to the same
+    // database (clones of `conexao`), opened for the run and reading its
+    // snapshot; without them, on `conexao`.
     ExportacaoDominio(QSqlDatabase conexao, const Dialeto& dialeto, qint16 empresa = 1);
 
     // Called when a stage starts, when it ends, and at most every 100 ms within it.
