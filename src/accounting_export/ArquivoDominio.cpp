@@ -106,8 +106,10 @@ void ArquivoDominio::aviso(const QString& texto) {
         ++avisosOmitidos_;
 }
 
-void ArquivoDominio::abreSemArquivo() {
+// A new file, or a new check, starts from nothing.
+void ArquivoDominio::reinicia(bool semArquivo) {
     descarta();
+    semArquivo_ = semArquivo;
     erro_.clear();
     avisos_.clear();
     avisosOmitidos_ = 0;
@@ -115,21 +117,15 @@ void ArquivoDominio::abreSemArquivo() {
     porTipo_.clear();
     ordem_ = OrdemLeiaute();
     publicado_ = false;
-    semArquivo_ = true;
+    jaExiste_ = false;
+}
+
+void ArquivoDominio::abreSemArquivo() {
+    reinicia(true);
 }
 
 bool ArquivoDominio::abre() {
-    descarta();
-    semArquivo_ = false;
-    erro_.clear();
-    avisos_.clear();
-    avisosOmitidos_ = 0;
-    linhas_ = 0;
-    porTipo_.clear();
-    ordem_ = OrdemLeiaute();
-    publicado_ = false;
-    buffer_.clear();
-    jaExiste_ = false;
+    reinicia(false);
     arquivo_ = std::make_unique<ArquivoSaida>(caminho_, existente_);
     if (!arquivo_->abre()) {
         jaExiste_ = arquivo_->jaExiste();

@@ -62,6 +62,7 @@ protected:
     QFile* arquivo() { return arquivo_ ? &arquivo_->arquivo() : nullptr; }
 
 private:
+    void reinicia(bool semArquivo);
     bool gravaBuffer();
     bool falhou(const QString& texto);
 

@@ -139,6 +139,10 @@ QString classeItem(const QString& trib, bool servico) {
     return servico ? QStringLiteral("S") : ClasseItem(trib);
 }
 
+// The session's transactions from here on: one snapshot, nothing written.
+const QString LeituraInstantanea =
+    QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+
 // One part of the coupons (an interleaved set of the cash desks' days) read on
 // a connection of its own, opened when the run starts: the server sorts the
 // parts side by side while the run's connection reads and writes the master
@@ -167,10 +171,7 @@ struct LeituraCupons {
                     // The snapshot is taken by the transaction's first statement
                     // (the driver wraps the later ones in savepoints, where it can
                     // no longer be set).
-                    ok = q.exec(QStringLiteral("SET cursor_tuple_fraction = 1")) &&
-                         q.exec(QStringLiteral("SET work_mem = '64MB'")) &&
-                         q.exec(QStringLiteral(
-                             "SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")) &&
+                    ok = PreparaSessaoSequencial(c) && q.exec(LeituraInstantanea) &&
                          c.transaction() &&
                          q.exec(QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(instantaneo)) &&
                          q.exec(tempoLimite);
@@ -327,12 +328,13 @@ private:
         LeituraOdbcBlocos* f = fontes_[i];
         if (f->proxima())
             return true;
-        if (f->falhou()) {
-            const QString motivo = MotivoBanco(f->textoFalha());
-            throw Interrompe{QStringLiteral("Falha ao ler os cupons fiscais: %1")
-                                 .arg(motivo.isEmpty() ? f->textoFalha() : motivo)};
-        }
+        if (f->falhou())
+            throw falhaCupons(f->textoFalha());
         return false;
+    }
+    static Interrompe falhaCupons(const QString& textoDriver) {
+        const QString motivo = MotivoBanco(textoDriver);
+        return {QStringLiteral("Falha ao ler os cupons fiscais: %1").arg(motivo.isEmpty() ? textoDriver : motivo)};
     }
     // The part whose next row comes first; false when every part ended.
     bool escolheFonte() {
@@ -1075,30 +1077,25 @@ void Execucao::iniciaCupons() {
 bool Execucao::abreCupons() {
     if (partes_.empty())
         return false;
-    bool todas = true;
-    QString estado, texto;
     // The wait for the server answers the window's Cancelar.
     for (auto& p : partes_)
         while (p->aberta.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
             informa(true);
-    for (auto& p : partes_)
-        if (!p->aberta.get()) {
-            todas = false;
-            if (estado.isEmpty() || estado == QLatin1String("IM001") || estado == QLatin1String("HYC00") ||
-                estado == QLatin1String("HY003")) {
-                estado = p->estado;
-                texto = p->texto;
-            }
-        }
+    // A result the block read does not take, or a part that could not start,
+    // sends the coupons to the run's own connection; a statement that failed
+    // (a lost connection) ends the run.
+    bool todas = true;
+    for (auto& p : partes_) {
+        if (p->aberta.get())
+            continue;
+        todas = false;
+        if (p->estado != QLatin1String("IM001") && p->estado != QLatin1String("HYC00") &&
+            p->estado != QLatin1String("HY003"))
+            throw falhaCupons(p->texto);
+    }
     if (!todas) {
         partes_.clear();
-        // A result the block read does not take, or a part that could not
-        // start, is read on the run's own connection; a statement that failed
-        // (a lost connection) ends the run.
-        if (estado == QLatin1String("IM001") || estado == QLatin1String("HYC00") || estado == QLatin1String("HY003"))
-            return false;
-        const QString motivo = MotivoBanco(texto);
-        throw Interrompe{QStringLiteral("Falha ao ler os cupons fiscais: %1").arg(motivo.isEmpty() ? texto : motivo)};
+        return false;
     }
     AnotaInstrucao(sql_.cupons(), QStringLiteral("LeitorSequencial"));
     GravaLogConsulta(sql_.cuponsDeUmaParte());
@@ -1181,8 +1178,7 @@ ResultadoDominio ExportacaoDominio::executa(const OpcoesDominio& opcoes, Arquivo
     QString instantaneo;
     if (postgres) {
         QSqlQuery q(conexao_);
-        if (!q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")) ||
-            !conexao_.transaction()) {
+        if (!q.exec(LeituraInstantanea) || !conexao_.transaction()) {
             arquivo.descarta();
             r.erro = QStringLiteral("Falha ao iniciar a leitura do período: %1").arg(q.lastError().text());
             return r;

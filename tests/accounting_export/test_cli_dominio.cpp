@@ -26,13 +26,8 @@ protected:
     void SetUp() override {
         const QString dsn = QStringLiteral("TARIMO_DOM_%1").arg(central.nome().right(6));
         fonte.adiciona(dsn, central.nome());
-        QFile ini(windows.ini());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\nUser Name=%3\n"
-                                 "Password=%4\nConexao=\n\n[Outros Parametros]\nPasta Dominio=%5\n")
-                      .arg(s.host, dsn, s.usuario, s.senha, pasta.filePath(QStringLiteral("DOMINIO")))
-                      .toUtf8());
-        ini.close();
+        ASSERT_TRUE(windows.escreveCentral(
+            dsn, QStringLiteral("\n[Outros Parametros]\nPasta Dominio=%1\n").arg(pasta.filePath(QStringLiteral("DOMINIO")))));
         central.executa(textoFixture() + QStringLiteral("INSERT INTO glb_usu_filial (cd_emp, cd_filial, cd_usu) "
                                                         "VALUES (1, 2, 1);"));
     }

@@ -21,7 +21,6 @@ protected:
     BancoTeste central{Modelo::Central, QStringLiteral("clreg")};
     FonteDadosTeste fonte;
     PastaWindowsTeste pasta;
-    ServidorTeste s = servidorTeste();
     QTemporaryDir tmp;
     QString mdb;
 
@@ -41,13 +40,7 @@ protected:
     }
 
     void escreveIni(const QString& dsn, int log) {
-        QFile ini(pasta.ini());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        ini.write(QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\nUser Name=%3\n"
-                                 "Password=%4\nConexao=\n[Outros Parametros]\nGerar Log Consulta=%5\n")
-                      .arg(s.host, dsn, s.usuario, s.senha)
-                      .arg(log)
-                      .toUtf8());
+        ASSERT_TRUE(pasta.escreveCentral(dsn, QStringLiteral("[Outros Parametros]\nGerar Log Consulta=%1\n").arg(log)));
     }
     QString arquivo(const QString& nome, const QByteArray& conteudo) {
         const QString c = tmp.filePath(nome);

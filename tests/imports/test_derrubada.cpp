@@ -22,19 +22,12 @@ protected:
     BancoTeste central{Modelo::Central, QStringLiteral("imdr")};
     FonteDadosTeste fonte;
     PastaWindowsTeste pasta;
-    ServidorTeste s = servidorTeste();
     QTemporaryDir tmp;
 
     void SetUp() override {
         const QString dsn = QStringLiteral("TARIMO_IMD_%1").arg(central.nome().right(6));
         fonte.adiciona(dsn, central.nome());
-        QFile ini(pasta.ini());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\nUser Name=%3\n"
-                                 "Password=%4\nConexao=\n")
-                      .arg(s.host, dsn, s.usuario, s.senha)
-                      .toUtf8());
-        ini.close();
+        ASSERT_TRUE(pasta.escreveCentral(dsn));
         central.executa(QStringLiteral(
             "insert into glb_cid (cd_cid, ds_cid) values (1, 'SAO PAULO');"
             "insert into rc_cli (cd_emp, cd_cli, rz_cli) values (1, 4, 'ANA');"

@@ -46,14 +46,7 @@ public:
         }
         const QString dsn = QStringLiteral("TARIMO_MES_%1").arg(central.nome().right(6));
         fonte.adiciona(dsn, central.nome());
-        QFile ini(pasta.ini());
-        if (!ini.open(QIODevice::WriteOnly))
-            return false;
-        ini.write(QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\nUser Name=%3\n"
-                                 "Password=%4\nConexao=\n")
-                      .arg(s.host, dsn, s.usuario, s.senha)
-                      .toUtf8());
-        return ok;
+        return pasta.escreveCentral(dsn) && ok;
     }
 };
 

@@ -18,19 +18,12 @@ protected:
     BancoTeste central{Modelo::Central, QStringLiteral("mfdc")};
     FonteDadosTeste fonte;
     PastaWindowsTeste pasta;
-    ServidorTeste s = servidorTeste();
     QTemporaryDir dir;
 
     void SetUp() override {
         const QString dsn = QStringLiteral("TARIMO_MFD_%1").arg(central.nome().right(6));
         fonte.adiciona(dsn, central.nome());
-        QFile ini(pasta.ini());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\nUser Name=%3\n"
-                                 "Password=%4\nConexao=\n")
-                      .arg(s.host, dsn, s.usuario, s.senha)
-                      .toUtf8());
-        ini.close();
+        ASSERT_TRUE(pasta.escreveCentral(dsn));
         central.executa("insert into pdv_vd (cd_emp, cd_filial, cd_vd, cd_cx, nr_ecf, dt_vd, vlr_liq_vd, st_vd) values "
                         "(1, 7, 1, 2, 1001, '2026-11-10', 21.90, 0), (1, 7, 2, 2, 1002, '2026-11-10', 37.42, 0);"
                         "insert into pdv_vd_it (cd_emp, cd_filial, cd_vd, cd_it, tot_it, st_it) values "

@@ -20,20 +20,13 @@ protected:
     BancoTeste central{Modelo::Central, QStringLiteral("imfc")};
     FonteDadosTeste fonte;
     PastaWindowsTeste pasta;
-    ServidorTeste s = servidorTeste();
     QTemporaryDir dir;
     QString arquivo;
 
     void SetUp() override {
         const QString dsn = QStringLiteral("TARIMO_IMF_%1").arg(central.nome().right(6));
         fonte.adiciona(dsn, central.nome());
-        QFile ini(pasta.ini());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\nUser Name=%3\n"
-                                 "Password=%4\nConexao=\n")
-                      .arg(s.host, dsn, s.usuario, s.senha)
-                      .toUtf8());
-        ini.close();
+        ASSERT_TRUE(pasta.escreveCentral(dsn));
         central.executa(QStringLiteral(
             "insert into prc_filial (cd_emp, cd_filial, nm_fant) values (1, 7, 'LOJA SETE'), (1, 8, 'LOJA OITO');"
             "insert into pdv_cx (cd_emp, cd_filial, cd_cx, nm_term) values (1, 7, 2, 'CAIXA 2'), (1, 8, 1, 'C1');"

@@ -17,16 +17,8 @@ protected:
     BancoTeste central{Modelo::Central, QStringLiteral("clim")};
     FonteDadosTeste fonte;
     PastaWindowsTeste pasta;
-    ServidorTeste s = servidorTeste();
 
-    void escreveIni(const QString& dsn) {
-        QFile ini(pasta.ini());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\nUser Name=%3\n"
-                                 "Password=%4\nConexao=\n")
-                      .arg(s.host, dsn, s.usuario, s.senha)
-                      .toUtf8());
-    }
+    void escreveIni(const QString& dsn) { ASSERT_TRUE(pasta.escreveCentral(dsn)); }
 
     void SetUp() override {
         const QString dsn = QStringLiteral("TARIMO_MOT_%1").arg(central.nome().right(6));

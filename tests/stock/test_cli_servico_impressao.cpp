@@ -39,7 +39,6 @@ protected:
     BancoTeste central{Modelo::Central, QStringLiteral("svi")};
     FonteDadosTeste fonte;
     PastaWindowsTeste windows;
-    ServidorTeste s = servidorTeste();
     QTemporaryDir configuracoes; // the per-user settings of the services
     QTemporaryDir pdfA, pdfB;
     QByteArray xdgAnterior;
@@ -47,13 +46,7 @@ protected:
     void SetUp() override {
         const QString dsn = QStringLiteral("TARIMO_IMP_%1").arg(central.nome().right(6));
         fonte.adiciona(dsn, central.nome());
-        QFile ini(windows.ini());
-        ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-        ini.write(QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\nUser Name=%3\n"
-                                 "Password=%4\nConexao=\n")
-                      .arg(s.host, dsn, s.usuario, s.senha)
-                      .toUtf8());
-        ini.close();
+        ASSERT_TRUE(windows.escreveCentral(dsn));
         xdgAnterior = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", configuracoes.path().toUtf8());
         PreencheRessuprimentos(central);

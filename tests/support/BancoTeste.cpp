@@ -162,6 +162,18 @@ void FonteDadosTeste::adicionaPorta(const QString& dsn, const QString& banco, in
     f.write(conteudo_.toUtf8());
 }
 
+bool PastaWindowsTeste::escreveCentral(const QString& dsn, const QString& resto) const {
+    const ServidorTeste s = servidorTeste();
+    QFile f(ini());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    const QString texto = QStringLiteral("[Banco de Dados]\nNome=postgresql\nServidor=%1\nArquivo Dados=%2\n"
+                                         "User Name=%3\nPassword=%4\nConexao=\n")
+                              .arg(s.host, dsn, s.usuario, s.senha) +
+                          resto;
+    return f.write(texto.toUtf8()) >= 0 && f.flush();
+}
+
 PastaWindowsTeste::PastaWindowsTeste() {
     tinha_ = qEnvironmentVariableIsSet("TARIMO_WINDIR");
     anterior_ = qgetenv("TARIMO_WINDIR");

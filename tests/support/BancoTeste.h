@@ -89,6 +89,9 @@ public:
     ~PastaWindowsTeste();
     QString caminho() const { return caminho_; }
     QString ini() const { return caminho_ + QStringLiteral("/VELA2.ini"); }
+    // VELA2.ini with the central database of the test server through data
+    // source `dsn`, then `resto` (more sections); false when it cannot be written.
+    bool escreveCentral(const QString& dsn, const QString& resto = QString()) const;
 
 private:
     QString caminho_;

@@ -6,6 +6,43 @@
 
 namespace tarimo {
 
+TipoOdbc TipoDaColunaOdbc(SQLLEN tipoSql) {
+    switch (tipoSql) {
+    case SQL_DECIMAL:
+    case SQL_NUMERIC:
+    case SQL_REAL:
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+        return TipoOdbc::Numero;
+    case SQL_SMALLINT:
+    case SQL_INTEGER:
+    case SQL_BIT:
+    case SQL_TINYINT:
+        return TipoOdbc::Inteiro;
+    case SQL_BIGINT:
+        return TipoOdbc::Grande;
+    case SQL_DATE:
+    case SQL_TYPE_DATE:
+        return TipoOdbc::Data;
+    case SQL_TIME:
+    case SQL_TYPE_TIME:
+        return TipoOdbc::Hora;
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_TIMESTAMP:
+        return TipoOdbc::Momento;
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+    case SQL_WLONGVARCHAR:
+    case SQL_CHAR:
+    case SQL_VARCHAR:
+    case SQL_LONGVARCHAR:
+    case SQL_GUID:
+        return TipoOdbc::Texto;
+    default:
+        return TipoOdbc::Binario;
+    }
+}
+
 namespace {
 
 static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "SQLWCHAR is UTF-16 with unixODBC");

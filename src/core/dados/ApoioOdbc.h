@@ -1,7 +1,8 @@
 #pragma once
 // What the readers that go to the ODBC API under QODBC's connection share:
-// the connection's handle, the driver's diagnostic, a statement handle that
-// frees itself, and a bound parameter built from a value.
+// the connection's handle, the driver's diagnostic, a column's type as QODBC
+// reads it, a statement handle that frees itself, and a bound parameter built
+// from a value.
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -16,6 +17,12 @@ SQLHANDLE HandleOdbc(const QSqlDatabase& conexao);
 
 // The first diagnostic record of a handle (text never empty).
 void DiagnosticoOdbc(SQLSMALLINT tipo, SQLHANDLE h, QString& texto, QString& sqlState);
+
+// How QODBC with QSql::HighPrecision reads a column of an SQL type: exact
+// numerics as text, integers, dates and times as their Qt types, the
+// character types as text, everything else as bytes.
+enum class TipoOdbc { Inteiro, Grande, Numero, Data, Hora, Momento, Texto, Binario };
+TipoOdbc TipoDaColunaOdbc(SQLLEN tipoSql);
 
 struct ComandoOdbc {
     SQLHANDLE h = nullptr;

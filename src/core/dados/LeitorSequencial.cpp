@@ -135,6 +135,15 @@ int LeitorSequencial::indiceColuna(const QString& nome) const {
     return colunas_.value(nome.toUpper(), -1);
 }
 
+bool PreparaSessaoSequencial(QSqlDatabase& conexao) {
+    QSqlQuery q(conexao);
+    // Cursors are planned for their first rows by default (nested loops over
+    // indexes); these reads always take every row. A period's rows are sorted
+    // on the server; with the default memory a month of coupons and items is
+    // sorted on disk.
+    return q.exec(QStringLiteral("SET cursor_tuple_fraction = 1")) && q.exec(QStringLiteral("SET work_mem = '64MB'"));
+}
+
 bool ConexaoSequencial(const QSqlDatabase& base, const QString& nome, Falha* falha) {
     if (QSqlDatabase::contains(nome)) {
         QSqlDatabase velha = QSqlDatabase::database(nome, false);
@@ -152,14 +161,8 @@ bool ConexaoSequencial(const QSqlDatabase& base, const QString& nome, Falha* fal
     }
     c.setDatabaseName(cadeia);
     if (c.open()) {
-        // Cursors are planned for their first rows by default (nested loops
-        // over indexes); these reads always take every row.
-        if (postgres) {
-            QSqlQuery(c).exec(QStringLiteral("SET cursor_tuple_fraction = 1"));
-            // A period's rows are sorted on the server; with the default
-            // memory a month of coupons and items is sorted on disk.
-            QSqlQuery(c).exec(QStringLiteral("SET work_mem = '64MB'"));
-        }
+        if (postgres)
+            PreparaSessaoSequencial(c);
         return true;
     }
     if (falha) {

@@ -80,5 +80,8 @@ private:
 // sequential reads (psqlODBC reads through a cursor, a few thousand rows at a
 // time). false with *falha filled when it cannot be opened.
 bool ConexaoSequencial(const QSqlDatabase& base, const QString& nome, Falha* falha = nullptr);
+// The session settings of such a connection (PostgreSQL), for another
+// connection opened from its string; false when one is refused.
+bool PreparaSessaoSequencial(QSqlDatabase& conexao);
 
 } // namespace tarimo

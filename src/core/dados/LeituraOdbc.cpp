@@ -87,44 +87,7 @@ QVariant fixo(SQLHANDLE h, SQLUSMALLINT coluna, SQLSMALLINT tipoC, QMetaType tip
     return converte(buf);
 }
 
-enum class Tipo { Inteiro, Grande, Numero, Data, Hora, Momento, Texto, Binario };
-
-Tipo tipoDaColuna(SQLSMALLINT sql) {
-    switch (sql) {
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        return Tipo::Numero;
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIT:
-    case SQL_TINYINT:
-        return Tipo::Inteiro;
-    case SQL_BIGINT:
-        return Tipo::Grande;
-    case SQL_DATE:
-    case SQL_TYPE_DATE:
-        return Tipo::Data;
-    case SQL_TIME:
-    case SQL_TYPE_TIME:
-        return Tipo::Hora;
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_TIMESTAMP:
-        return Tipo::Momento;
-    case SQL_WCHAR:
-    case SQL_WVARCHAR:
-    case SQL_WLONGVARCHAR:
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
-    case SQL_GUID:
-        return Tipo::Texto;
-    default:
-        return Tipo::Binario;
-    }
-}
+using Tipo = TipoOdbc;
 
 // `largo`: text is asked as UTF-16, as QODBC does on drivers that give it;
 // turned off for the rest of the reading by a driver that refuses it (QODBC
@@ -210,7 +173,7 @@ bool leResultado(SQLHANDLE h, ResultadoSql& resultado, bool& largo, QString& tex
         }
         nomes << QString::fromUtf16(reinterpret_cast<const char16_t*>(nome),
                                     qMin<qsizetype>(tamanhoNome, qsizetype(std::size(nome)) - 1));
-        tipos.push_back(tipoDaColuna(SQLSMALLINT(tipoSql)));
+        tipos.push_back(TipoDaColunaOdbc(tipoSql));
     }
     QList<QVariantList> linhas;
     if (colunas > 0) {

@@ -39,53 +39,7 @@ QString nomeDoDriver(SQLHANDLE hdbc) {
     return QString::fromUtf16(reinterpret_cast<const char16_t*>(nome)).toLower();
 }
 
-enum class Tipo { Inteiro, Grande, Numero, Data, Hora, Momento, Texto };
-
-// As QODBC types a column with QSql::HighPrecision; false for a type read
-// only through QSqlQuery here (binary data).
-bool tipoDaColuna(SQLLEN sql, Tipo& tipo) {
-    switch (sql) {
-    case SQL_DECIMAL:
-    case SQL_NUMERIC:
-    case SQL_REAL:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-        tipo = Tipo::Numero;
-        return true;
-    case SQL_SMALLINT:
-    case SQL_INTEGER:
-    case SQL_BIT:
-    case SQL_TINYINT:
-        tipo = Tipo::Inteiro;
-        return true;
-    case SQL_BIGINT:
-        tipo = Tipo::Grande;
-        return true;
-    case SQL_DATE:
-    case SQL_TYPE_DATE:
-        tipo = Tipo::Data;
-        return true;
-    case SQL_TIME:
-    case SQL_TYPE_TIME:
-        tipo = Tipo::Hora;
-        return true;
-    case SQL_TIMESTAMP:
-    case SQL_TYPE_TIMESTAMP:
-        tipo = Tipo::Momento;
-        return true;
-    case SQL_WCHAR:
-    case SQL_WVARCHAR:
-    case SQL_WLONGVARCHAR:
-    case SQL_CHAR:
-    case SQL_VARCHAR:
-    case SQL_LONGVARCHAR:
-    case SQL_GUID:
-        tipo = Tipo::Texto;
-        return true;
-    default:
-        return false;
-    }
-}
+using Tipo = TipoOdbc;
 
 struct Coluna {
     Tipo tipo = Tipo::Texto;
@@ -124,6 +78,7 @@ QMetaType tipoNulo(Tipo t) {
     case Tipo::Momento:
         return QMetaType::fromType<QDateTime>();
     case Tipo::Texto:
+    case Tipo::Binario: // never bound
         break;
     }
     return QMetaType::fromType<QString>();
@@ -205,6 +160,9 @@ struct LeituraOdbcBlocos::Dados {
             }
             c.linhas = 0;
             c.dados.clear();
+            c.fim = false;
+            c.textoFalha.clear();
+            c.estadoFalha.clear();
             obtidas = 0;
             const SQLRETURN r = SQLFetch(h);
             if (r == SQL_NO_DATA) {
@@ -423,7 +381,9 @@ bool LeituraOdbcBlocos::abre(void* conexao, const QString& sql, const QVariantLi
                                                                  : SQL_TYPE_TIMESTAMP;
         }
         Coluna& c = d->colunas[i - 1];
-        if (!tipoDaColuna(tipoSql, c.tipo)) {
+        // Binary data is read only through QSqlQuery here.
+        c.tipo = TipoDaColunaOdbc(tipoSql);
+        if (c.tipo == Tipo::Binario) {
             texto = QStringLiteral("Coluna de tipo sem leitura em blocos.");
             sqlState = QStringLiteral("HYC00");
             return false;
@@ -475,6 +435,8 @@ bool LeituraOdbcBlocos::abre(void* conexao, const QString& sql, const QVariantLi
             c.largura = SQLLEN(caracteres * 4 + 1);
             break;
         }
+        case Tipo::Binario: // refused above
+            break;
         }
         bytesPorLinha += size_t(c.largura) + sizeof(SQLLEN);
         nomes << QString::fromUtf16(reinterpret_cast<const char16_t*>(nome),
@@ -582,6 +544,8 @@ QVariant LeituraOdbcBlocos::valor(int coluna) const {
         if (c.tipoC == SQL_C_WCHAR)
             return QVariant(QString::fromUtf16(reinterpret_cast<const char16_t*>(p), qsizetype(ind) / 2));
         return QVariant(QString::fromUtf8(p, qsizetype(ind)));
+    case Tipo::Binario: // never bound
+        break;
     }
     return {};
 }
